@@ -1,0 +1,34 @@
+# The two set-up commands of the README, and a few more for developers.
+JOBS ?= $(shell nproc)
+WERROR := $(if $(CI),ON,OFF)
+
+.PHONY: deps run test asan bench format clean
+
+deps:
+	@bash scripts/install-deps
+
+run: deps
+	cmake --preset release -DROADSIDE_WERROR=$(WERROR) >/dev/null
+	cmake --build --preset release -j $(JOBS) --target roadside
+	build/release/app/roadside play --headless --script scripts/showroom.play
+
+test: deps
+	cmake --preset dev -DROADSIDE_WERROR=$(WERROR)
+	cmake --build --preset dev -j $(JOBS)
+	ctest --preset dev -j $(JOBS)
+
+asan: deps
+	cmake --preset asan -DROADSIDE_WERROR=$(WERROR)
+	cmake --build --preset asan -j $(JOBS)
+	ctest --preset asan -j $(JOBS)
+
+bench: deps
+	cmake --preset release -DROADSIDE_WERROR=$(WERROR) >/dev/null
+	cmake --build --preset release -j $(JOBS) --target roadside-bench-store
+	build/release/bench/roadside-bench-store
+
+format:
+	find platform state garage app tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i
+
+clean:
+	rm -rf build

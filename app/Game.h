@@ -1,0 +1,44 @@
+// Game: the engine with Roadside's content and scenes, ready to run headless or in a window.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/Engine.h"
+
+namespace rs {
+
+struct GameOptions {
+    // Empty: resolved from the environment (see resolveDataDir).
+    std::string dataDir;
+    // Empty: the player's culture from the environment.
+    std::string culture;
+    // Empty: ROADSIDE_CONTENT_DIR, else the content folder the game was built with.
+    std::string contentDir;
+};
+
+class Game {
+  public:
+    static constexpr int garageScene = 0;
+    static constexpr int drivingScene = 1;
+
+    Game(const GameOptions& options, Log& log, std::unique_ptr<PrefBackend> saves);
+
+    // Loads the shared assets and starts the garage; false with the reasons in `error`.
+    bool start(std::string& error);
+
+    Engine& engine() { return engine_; }
+    Runtime& runtime() { return engine_.runtime; }
+    PrefStore& prefs() { return engine_.prefs; }
+    // The run reached a scene this build does not have yet.
+    bool reachedUnbuiltScene() const { return *unbuiltReached_; }
+
+  private:
+    std::string contentDir_;
+    Engine engine_;
+    std::shared_ptr<bool> unbuiltReached_ = std::make_shared<bool>(false);
+};
+
+std::string defaultContentDir();
+
+}  // namespace rs

@@ -1,0 +1,144 @@
+// Play scripts: a tiny line language over the frame loop and the scene's widgets.
+#include "app/PlayScript.h"
+
+#include <charconv>
+#include <cmath>
+#include <istream>
+#include <ostream>
+#include <sstream>
+
+#include "app/Game.h"
+#include "platform/ui/Widgets.h"
+
+namespace rs {
+
+namespace {
+
+constexpr double frameTime = 1.0 / 60.0;
+
+std::string shortest(float value) {
+    char buffer[32];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+class ScriptRunner {
+  public:
+    ScriptRunner(Game& game, std::ostream& out) : game_(game), out_(out) {}
+
+    // False once the run has ended (a scene that cannot be started).
+    bool frames(long long count) {
+        for (long long i = 0; i < count; ++i) {
+            game_.runtime().step(frameTime);
+            if (const auto& reason = game_.runtime().stopReason()) {
+                out_ << "run ended: " << *reason << "\n";
+                return false;
+            }
+        }
+        return true;
+    }
+
+    void click(const std::string& path) {
+        SceneObject* object = find(path);
+        Button* button = object == nullptr ? nullptr : object->getComponent<Button>();
+        if (object == nullptr) {
+            out_ << "refused: " << path << " (no such object)\n";
+        } else if (button == nullptr) {
+            out_ << "refused: " << path << " (not a button)\n";
+        } else if (!object->activeInHierarchy()) {
+            out_ << "refused: " << path << " (hidden)\n";
+        } else if (!button->enabled() || !button->interactable) {
+            out_ << "refused: " << path << " (not interactable)\n";
+        } else {
+            button->click();
+        }
+    }
+
+    void print(const std::string& path) {
+        SceneObject* object = find(path);
+        out_ << path << ": ";
+        if (object == nullptr) {
+            out_ << "no such object\n";
+        } else if (auto* text = object->getComponent<Text>()) {
+            out_ << text->text << "\n";
+        } else if (auto* image = object->getComponent<Image>()) {
+            out_ << shortest(image->fillAmount()) << "\n";
+        } else {
+            out_ << (object->activeInHierarchy() ? "shown" : "hidden") << "\n";
+        }
+    }
+
+  private:
+    SceneObject* find(const std::string& path) {
+        Scene* scene = game_.runtime().activeScene();
+        return scene == nullptr ? nullptr : scene->find(path);
+    }
+
+    Game& game_;
+    std::ostream& out_;
+};
+
+template <class T>
+bool parseNumber(const std::string& word, T& value) {
+    auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+    return ec == std::errc{} && end == word.data() + word.size();
+}
+
+}  // namespace
+
+PlayResult runFrames(Game& game, long long frames, std::ostream& out) {
+    ScriptRunner runner(game, out);
+    runner.frames(frames);
+    return {};
+}
+
+PlayResult runPlayScript(Game& game, std::istream& script, std::ostream& out, std::ostream& err) {
+    ScriptRunner runner(game, out);
+    std::string line;
+    int number = 0;
+    while (std::getline(script, line)) {
+        ++number;
+        std::string body = line.substr(0, line.find('#'));
+        std::istringstream words(body);
+        std::string action, argument, extra;
+        words >> action >> argument >> extra;
+        if (action.empty()) {
+            continue;
+        }
+        auto malformed = [&](const std::string& why) {
+            err << "script line " << number << ": " << why << ": " << line << "\n";
+            return PlayResult{2};
+        };
+        if (!extra.empty()) {
+            return malformed("one argument at most");
+        }
+        bool running = true;
+        if (action == "frames") {
+            long long count = 0;
+            if (!parseNumber(argument, count) || count < 0) {
+                return malformed("frames needs a whole number of frames");
+            }
+            running = runner.frames(count);
+        } else if (action == "seconds") {
+            double seconds = 0;
+            if (!parseNumber(argument, seconds) || !std::isfinite(seconds) || seconds < 0) {
+                return malformed("seconds needs a number of seconds");
+            }
+            running = runner.frames(static_cast<long long>(std::ceil(seconds * 60.0 - 1e-9)));
+        } else if (action == "click" && !argument.empty()) {
+            runner.click(argument);
+        } else if (action == "print" && !argument.empty()) {
+            runner.print(argument);
+        } else if (action == "quit" && argument.empty()) {
+            break;
+        } else {
+            return malformed("unknown action");
+        }
+        if (!running) {
+            break;
+        }
+    }
+    return {};
+}
+
+}  // namespace rs

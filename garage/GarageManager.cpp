@@ -1,0 +1,342 @@
+// Garage controller: start-up, showroom carousel, stat bars, mission gate and loading screen.
+#include "garage/GarageManager.h"
+
+#include <cmath>
+
+#include "platform/content/Registry.h"
+#include "platform/core/Checked.h"
+#include "platform/core/Runtime.h"
+#include "platform/log/Log.h"
+#include "platform/render/QualitySettings.h"
+#include "platform/store/PrefStore.h"
+#include "platform/text/NumberFormat.h"
+#include "state/Keys.h"
+
+namespace rs {
+
+namespace {
+constexpr int vehicleCount = 6;
+constexpr int vehiclePriceStep = 10000;
+constexpr Color white{1, 1, 1, 1};
+// The bar test compares against the single-precision constant widened to double.
+constexpr double barTolerance = static_cast<double>(0.01f);
+}  // namespace
+
+void GarageManager::describe(Describe<GarageManager>& d) {
+    d.bind("Araclar", &GarageManager::Araclar)
+        .atLeast(vehicleCount)
+        .bind("Boyanacaklar", &GarageManager::Boyanacaklar)
+        .atLeast(vehicleCount)
+        .bind("Kaplamalar", &GarageManager::Kaplamalar)
+        .atLeast(13)
+        .bind("BuyBtn", &GarageManager::BuyBtn)
+        .bind("LogoPanel", &GarageManager::LogoPanel)
+        .bind("LoadPanel", &GarageManager::LoadPanel)
+        .bind("Oncekibtn", &GarageManager::Oncekibtn)
+        .bind("Sonrakibtn", &GarageManager::Sonrakibtn)
+        .bind("PlayBtn", &GarageManager::PlayBtn)
+        .bind("ModifyBTN", &GarageManager::ModifyBTN)
+        .bind("AracFiyatText", &GarageManager::AracFiyatText)
+        .bind("ParaText", &GarageManager::ParaText)
+        .bind("AracName", &GarageManager::AracName)
+        .bind("TSimg", &GarageManager::TSimg)
+        .bind("Acimg", &GarageManager::Acimg)
+        .bind("Hdimg", &GarageManager::Hdimg)
+        .bind("Seskaynagi", &GarageManager::Seskaynagi)
+        .bind("GarageSesler", &GarageManager::GarageSesler)
+        .atLeast(5)
+        .bind("KaliteText", &GarageManager::KaliteText)
+        .atLeast(1)
+        .bind("SecimRenk", &GarageManager::SecimRenk)
+        .bind("Levelkilitleri", &GarageManager::Levelkilitleri)
+        .atLeast(24)
+        .bind("LoadBar", &GarageManager::LoadBar)
+        .bind("LoadText", &GarageManager::LoadText)
+        .op("OncekiBtn", &GarageManager::OncekiBtn)
+        .op("SonrakiBtn", &GarageManager::SonrakiBtn)
+        .op("OncekiVeSonrakiKapatici", &GarageManager::OncekiVeSonrakiKapatici)
+        .op("AracMagaza", &GarageManager::AracMagaza)
+        .op("SesCal", &GarageManager::SesCal)
+        .op("ParaYazdir", &GarageManager::ParaYazdir)
+        .op("Levelci", &GarageManager::Levelci)
+        .op("FreeGorev", &GarageManager::FreeGorev)
+        .op("SahneGeciktirGonder", &GarageManager::SahneGeciktirGonder)
+        .op("SetQuality", &GarageManager::SetQuality)
+        .op("HangiSetButton", &GarageManager::HangiSetButton);
+}
+
+// The start-up sequence; later steps rely on the keys earlier ones wrote. Camber, the paint
+// record and fitted parts take their places in it as those features arrive.
+void GarageManager::start() {
+    runtime().setTimeScale(1);
+    SeciliAraciAc();
+    Ilkkit();
+    AracFiyatYazici();
+    LevelKilit();
+    ParaText->text = runtime().numbers().grouped(prefs().getInt(keys::Para));
+    SetQuality(prefs().getInt(keys::qualityIndexPref));
+    schedule(&GarageManager::LogoPanelKapat, 1.0);
+    int s = selected();
+    if (s >= 0 && s < vehicleCount) {
+        TSimg->setFillAmount(Topspeed[static_cast<size_t>(s)]);
+        Acimg->setFillAmount(Acceleration[static_cast<size_t>(s)]);
+        Hdimg->setFillAmount(Handle[static_cast<size_t>(s)]);
+    }
+}
+
+int GarageManager::selected() { return prefs().getInt(keys::SeciliArac); }
+
+bool GarageManager::owned(int vehicle) {
+    return vehicle == 0 ||
+           (vehicle > 0 && vehicle < vehicleCount &&
+            prefs().getInt(keys::AracSahiplik[static_cast<size_t>(vehicle)]) != 0);
+}
+
+// A stored selection outside the showroom (an edited save) is treated like one for a vehicle
+// not owned: the last vehicle shown as owned comes back, and vehicle 0 if that is off too.
+void GarageManager::SeciliAraciAc() {
+    for (SceneObject* arac : Araclar) {
+        arac->setActive(false);
+    }
+    int s = selected();
+    if (s == 0) {
+        Araclar[0]->setActive(true);
+        prefs().setInt(keys::SeciliArac, 0);
+    } else if (s > 0 && s < vehicleCount && owned(s)) {
+        Araclar[static_cast<size_t>(s)]->setActive(true);
+    } else {
+        int fallback = prefs().getInt(keys::SonSeciliArac);
+        if (fallback < 0 || fallback >= vehicleCount) {
+            log().error("SonSeciliArac " + std::to_string(fallback) +
+                        " names no vehicle; showing vehicle 0");
+            fallback = 0;
+        }
+        if (s < 0 || s >= vehicleCount) {
+            log().error("SeciliArac " + std::to_string(s) + " names no vehicle; showing vehicle " +
+                        std::to_string(fallback));
+        }
+        prefs().setInt(keys::SeciliArac, fallback);
+        Araclar[static_cast<size_t>(fallback)]->setActive(true);
+    }
+    if (prefs().getInt(keys::ilkkit) == 1) {
+        if (Material* boya = checkedRef(Boyanacaklar, selected(), log(), "Boyanacaklar",
+                                        "SeciliArac")) {
+            boya->color = {prefs().getFloat(keys::CarColorRed),
+                           prefs().getFloat(keys::CarColorGreen),
+                           prefs().getFloat(keys::CarColorBlue), 1};
+            int kaplama = prefs().getInt(keys::KayitKaplama);
+            if (kaplama <= 11) {
+                if (Texture* doku =
+                        checkedRef(Kaplamalar, kaplama, log(), "Kaplamalar", "KayitKaplama")) {
+                    boya->color = white;
+                    boya->mainTexture = doku;
+                }
+            }
+        }
+    }
+    stopAllRoutines();
+    Aracinfo();
+    AldinEris();
+}
+
+void GarageManager::Ilkkit() {
+    if (prefs().getInt(keys::ilkkit) != 0) {
+        return;
+    }
+    prefs().setInt(keys::ilkkit, 1);
+    prefs().setInt(keys::Para, 5000);
+    prefs().setFloat(keys::SesDuzeyi, 0.5f);
+    prefs().setInt(keys::qualityIndexPref, 0);
+    prefs().setInt(keys::HamgiKalite, 0);
+}
+
+void GarageManager::AracFiyatYazici() {
+    int s = selected();
+    if (s >= 1 && s < vehicleCount && !owned(s)) {
+        AracFiyatText->text = runtime().numbers().grouped(static_cast<long long>(vehiclePriceStep) * s);
+        Erisme();
+    } else {
+        AldinEris();
+    }
+}
+
+void GarageManager::Erisme() {
+    BuyBtn->setActive(true);
+    ModifyBTN->interactable = false;
+    PlayBtn->interactable = false;
+}
+
+void GarageManager::AldinEris() {
+    AracFiyatText->text.clear();
+    BuyBtn->setActive(false);
+    ModifyBTN->interactable = true;
+    PlayBtn->interactable = true;
+    prefs().setInt(keys::SonSeciliArac, selected());
+}
+
+void GarageManager::OncekiBtn() {
+    if (selected() >= 1) {
+        prefs().setInt(keys::SeciliArac, selected() - 1);
+        AracAcici();
+        AracFiyatYazici();
+        if (selected() == 0) {
+            Oncekibtn->setActive(false);
+        }
+    }
+    Sonrakibtn->setActive(true);
+}
+
+void GarageManager::SonrakiBtn() {
+    if (selected() <= 4) {
+        prefs().setInt(keys::SeciliArac, selected() + 1);
+        AracAcici();
+        AracFiyatYazici();
+        if (selected() == 5) {
+            Sonrakibtn->setActive(false);
+        }
+    }
+    if (selected() != 0) {
+        Oncekibtn->setActive(true);
+    }
+}
+
+void GarageManager::OncekiVeSonrakiKapatici() {
+    int s = selected();
+    Oncekibtn->setActive(s != 0);
+    Sonrakibtn->setActive(s != 5);
+}
+
+void GarageManager::AracMagaza(int i) {
+    SesCal(3);
+    prefs().setInt(keys::SeciliArac, i);
+    AracAcici();
+    AracFiyatYazici();
+}
+
+void GarageManager::AracAcici() {
+    for (SceneObject* arac : Araclar) {
+        arac->setActive(false);
+    }
+    if (SceneObject* arac = checkedRef(Araclar, selected(), log(), "Araclar", "SeciliArac")) {
+        arac->setActive(true);
+    }
+    stopAllRoutines();
+    Aracinfo();
+}
+
+void GarageManager::Aracinfo() {
+    startRoutine(InfoAyarla(Topspeed, TSimg));
+    startRoutine(InfoAyarla(Acceleration, Acimg));
+    startRoutine(InfoAyarla(Handle, Hdimg));
+    if (const std::string* name = checkedAt(CName, selected(), log(), "CName", "SeciliArac")) {
+        AracName->text = *name;
+    }
+}
+
+// Moves one stat bar 0.01 every 0.03 s until its value rounded to one decimal meets the target;
+// a target off the tenths (0.75) is never met, and the bar hovers until the next vehicle.
+Routine GarageManager::InfoAyarla(const std::array<float, 6>& dizi, Image* barimg) {
+    for (;;) {
+        const float* target = checkedAt(dizi, selected(), log(), "stat table", "SeciliArac");
+        if (target == nullptr) {
+            co_return;
+        }
+        float t = *target;
+        float f = barimg->fillAmount();
+        double r = std::nearbyint(static_cast<double>(f) * 10.0) / 10.0;
+        if (r + barTolerance >= t && r - barTolerance <= t) {
+            co_return;
+        }
+        if (t < f) {
+            barimg->setFillAmount(barimg->fillAmount() - 0.01f);
+        }
+        if (t > barimg->fillAmount()) {
+            barimg->setFillAmount(barimg->fillAmount() + 0.01f);
+        }
+        co_await waitSeconds(0.03);
+    }
+}
+
+void GarageManager::LogoPanelKapat() { LogoPanel->setActive(false); }
+
+void GarageManager::SesCal(int i) {
+    if (AudioClip* clip = checkedRef(GarageSesler, i, log(), "GarageSesler", "a control")) {
+        Seskaynagi->playOneShot(clip);
+    }
+}
+
+void GarageManager::ParaYazdir() { schedule(&GarageManager::ParaYazdirGec, 0.1); }
+
+void GarageManager::ParaYazdirGec() {
+    ParaText->text = NumberFormat::plain(prefs().getInt(keys::Para));
+}
+
+// With "KilitliGorev" = n the icons of missions 1..n go; a count past the list (an edited
+// save) hides them all and stops there.
+void GarageManager::LevelKilit() {
+    for (int k = 0; k < prefs().getInt(keys::KilitliGorev); ++k) {
+        SceneObject* kilit =
+            checkedRef(Levelkilitleri, k, log(), "Levelkilitleri", "KilitliGorev");
+        if (kilit == nullptr) {
+            break;
+        }
+        kilit->setActive(false);
+    }
+}
+
+void GarageManager::Levelci(int i) {
+    if (prefs().getInt(keys::KilitliGorev) < i) {
+        SesCal(4);
+        return;
+    }
+    SesCal(3);
+    prefs().setInt(keys::FreeAktif, 0);
+    prefs().setInt(keys::SeciliGorev, i);
+    prefs().setInt(keys::GidilicekSahne, 1);
+    schedule(&GarageManager::SahneGonder, 0.1);
+}
+
+void GarageManager::FreeGorev() {
+    prefs().setInt(keys::FreeAktif, 1);
+    prefs().setInt(keys::SeciliGorev, 0);
+}
+
+void GarageManager::SahneGeciktirGonder(int i) {
+    prefs().setInt(keys::GidilicekSahne, i);
+    schedule(&GarageManager::SahneGonder, 0.1);
+}
+
+void GarageManager::SahneGonder() {
+    LoadPanel->setActive(true);
+    startRoutine(Loadrutin());
+}
+
+// The bar shows elapsed frames, not the real progress: 0.005 a frame until the new scene
+// replaces the garage.
+Routine GarageManager::Loadrutin() {
+    load_ = runtime().loadSceneAsync(prefs().getInt(keys::GidilicekSahne));
+    while (load_->progress() < 1.0f) {
+        LoadBar->setFillAmount(LoadBar->fillAmount() + 0.005f);
+        float percent = LoadBar->fillAmount() * 100.0f;
+        LoadText->text = "%" + NumberFormat::plain(static_cast<long long>(std::nearbyint(percent)));
+        co_await endOfFrame();
+    }
+}
+
+void GarageManager::SetQuality(int kalite) {
+    runtime().quality().setLevel(kalite);
+    prefs().setInt(keys::qualityIndexPref, kalite);
+    for (Text* label : KaliteText) {
+        label->color = white;
+    }
+    if (Text* secili = checkedRef(KaliteText, prefs().getInt(keys::HamgiKalite), log(),
+                                  "KaliteText", "HamgiKalite")) {
+        secili->color = SecimRenk;
+    }
+}
+
+void GarageManager::HangiSetButton(int KaliteMode) {
+    prefs().setInt(keys::HamgiKalite, KaliteMode);
+}
+
+}  // namespace rs

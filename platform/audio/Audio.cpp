@@ -1,0 +1,78 @@
+// Audio: tone synthesis and source timing.
+#include "platform/audio/Audio.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/content/Registry.h"
+#include "platform/core/Runtime.h"
+
+namespace rs {
+
+AudioClip AudioClip::tone(std::string name, float frequency, double seconds, std::string_view wave) {
+    AudioClip clip;
+    clip.name = std::move(name);
+    clip.frequency = frequency;
+    clip.seconds = std::max(seconds, 0.0);
+    auto count = static_cast<size_t>(clip.seconds * clip.sampleRate);
+    clip.samples.resize(count);
+    constexpr double twoPi = 6.283185307179586;
+    for (size_t i = 0; i < count; ++i) {
+        double t = static_cast<double>(i) / clip.sampleRate;
+        double phase = std::fmod(t * frequency, 1.0);
+        auto noise = static_cast<double>(((i * 1103515245u + 12345u) >> 16) & 0x7fffu);
+        double v = wave == "square"     ? (phase < 0.5 ? 1.0 : -1.0)
+                   : wave == "triangle" ? 4.0 * std::abs(phase - 0.5) - 1.0
+                   : wave == "noise"    ? noise / 16383.5 - 1.0
+                                        : std::sin(twoPi * phase);
+        // A short fade at both ends keeps the tones from clicking.
+        double fade = std::min({1.0, t / 0.005, (clip.seconds - t) / 0.005});
+        clip.samples[i] = static_cast<float>(std::clamp(v, -1.0, 1.0) * fade * 0.5);
+    }
+    return clip;
+}
+
+void AudioSource::describe(Describe<AudioSource>& d) {
+    d.bind("clip", &AudioSource::clip)
+        .optional()
+        .bind("loop", &AudioSource::loop)
+        .optional()
+        .bind("volume", &AudioSource::volume)
+        .optional()
+        .bind("playOnAwake", &AudioSource::playOnAwake)
+        .optional();
+}
+
+void AudioSource::awake() {
+    if (playOnAwake) {
+        play();
+    }
+}
+
+void AudioSource::playOneShot(const AudioClip* oneShot) {
+    if (oneShot == nullptr) {
+        return;
+    }
+    runtime().audio().play(*oneShot, volume, false);
+    playingUntil_ = std::max(playingUntil_, runtime().unscaledTime() + oneShot->seconds);
+}
+
+void AudioSource::play() {
+    if (clip == nullptr) {
+        return;
+    }
+    runtime().audio().play(*clip, volume, loop);
+    looping_ = loop;
+    playingUntil_ = runtime().unscaledTime() + clip->seconds;
+}
+
+void AudioSource::stop() {
+    looping_ = false;
+    playingUntil_ = -1;
+}
+
+bool AudioSource::isPlaying() const {
+    return looping_ || runtime().unscaledTime() < playingUntil_;
+}
+
+}  // namespace rs

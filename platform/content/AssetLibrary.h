@@ -1,0 +1,84 @@
+// Asset library: the shared textures, sprites, materials and clips, alive for the whole process.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "platform/audio/Audio.h"
+#include "platform/render/Assets.h"
+
+namespace rs {
+
+class AssetLibrary {
+public:
+    template <class T>
+    static constexpr bool holds = std::is_same_v<T, Texture> || std::is_same_v<T, Sprite> ||
+                                  std::is_same_v<T, Material> || std::is_same_v<T, AudioClip>;
+
+    template <class T>
+    static constexpr std::string_view kind() {
+        if constexpr (std::is_same_v<T, Texture>) {
+            return "texture";
+        } else if constexpr (std::is_same_v<T, Sprite>) {
+            return "sprite";
+        } else if constexpr (std::is_same_v<T, Material>) {
+            return "material";
+        } else {
+            return "audio clip";
+        }
+    }
+
+    // Reads an asset file; false with messages naming the file and the entry.
+    bool loadFile(const std::string& path, std::vector<std::string>& errors);
+
+    template <class T>
+    T* find(std::string_view name) const {
+        const auto& table = tableOf<T>();
+        auto it = table.find(name);
+        return it == table.end() ? nullptr : it->second.get();
+    }
+
+    template <class T>
+    T& add(std::unique_ptr<T> asset) {
+        T& ref = *asset;
+        tableOf<T>()[nameOf(*asset)] = std::move(asset);
+        return ref;
+    }
+
+private:
+    template <class T>
+    using Table = std::map<std::string, std::unique_ptr<T>, std::less<>>;
+
+    template <class T>
+    Table<T>& tableOf() {
+        return const_cast<Table<T>&>(std::as_const(*this).tableOf<T>());
+    }
+    template <class T>
+    const Table<T>& tableOf() const {
+        if constexpr (std::is_same_v<T, Texture>) {
+            return textures_;
+        } else if constexpr (std::is_same_v<T, Sprite>) {
+            return sprites_;
+        } else if constexpr (std::is_same_v<T, Material>) {
+            return materials_;
+        } else {
+            return clips_;
+        }
+    }
+    static std::string nameOf(const Texture& t) { return t.name(); }
+    template <class T>
+    static std::string nameOf(const T& asset) {
+        return asset.name;
+    }
+
+    Table<Texture> textures_;
+    Table<Sprite> sprites_;
+    Table<Material> materials_;
+    Table<AudioClip> clips_;
+};
+
+}  // namespace rs

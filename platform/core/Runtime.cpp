@@ -1,0 +1,157 @@
+// Runtime: one frame in the order the game relies on, and scene builds on a loader thread.
+#include "platform/core/Runtime.h"
+
+#include "platform/log/Log.h"
+#include "platform/store/PrefStore.h"
+
+namespace rs {
+
+namespace {
+// A 0.02 s step must fire on the frame where the accumulated scaled time reaches it.
+constexpr double stepEpsilon = 1e-9;
+}  // namespace
+
+Runtime::Runtime(Services services) : services_(services) {}
+
+Runtime::~Runtime() {
+    for (auto& pending : loads_) {
+        if (pending->worker.joinable()) {
+            pending->worker.join();
+        }
+    }
+    if (scene_) {
+        scene_->runUnload();
+    }
+}
+
+void Runtime::addScene(int buildIndex, std::string name, std::unique_ptr<SceneSource> source) {
+    scenes_[buildIndex] = Entry{std::move(name), std::move(source)};
+}
+
+bool Runtime::loadScene(int buildIndex, std::string& error) {
+    auto it = scenes_.find(buildIndex);
+    if (it == scenes_.end()) {
+        error = "no scene has build index " + std::to_string(buildIndex);
+        return false;
+    }
+    auto scene = std::make_unique<Scene>(*this, buildIndex, it->second.name);
+    SceneLoad load(buildIndex);
+    if (!it->second.source->build(*scene, load, error)) {
+        return false;
+    }
+    activate(std::move(scene), &load);
+    return true;
+}
+
+std::shared_ptr<SceneLoad> Runtime::loadSceneAsync(int buildIndex) {
+    auto pending = std::make_unique<PendingLoad>();
+    pending->load = std::make_shared<SceneLoad>(buildIndex);
+    auto it = scenes_.find(buildIndex);
+    if (it == scenes_.end()) {
+        pending->error = "no scene has build index " + std::to_string(buildIndex);
+        pending->built = true;
+    } else {
+        pending->scene = std::make_unique<Scene>(*this, buildIndex, it->second.name);
+        PendingLoad* p = pending.get();
+        std::shared_ptr<SceneSource> source = it->second.source;
+        pending->worker = std::thread([p, source] {
+            p->ok = source->build(*p->scene, *p->load, p->error);
+            p->built = true;
+        });
+    }
+    std::shared_ptr<SceneLoad> handle = pending->load;
+    loads_.push_back(std::move(pending));
+    return handle;
+}
+
+void Runtime::activateBuiltScenes() {
+    while (!loads_.empty() && loads_.front()->built) {
+        std::unique_ptr<PendingLoad> pending = std::move(loads_.front());
+        loads_.erase(loads_.begin());
+        if (pending->worker.joinable()) {
+            pending->worker.join();
+        }
+        if (!pending->ok) {
+            log().error(pending->error);
+            requestStop("scene " + std::to_string(pending->load->buildIndex()) +
+                        " could not be started: " + pending->error);
+            continue;
+        }
+        activate(std::move(pending->scene), pending->load.get());
+    }
+}
+
+void Runtime::activate(std::unique_ptr<Scene> scene, SceneLoad* load) {
+    if (scene_) {
+        scene_->runUnload();
+        scene_.reset();
+    }
+    prefs().commit();
+    scene_ = std::move(scene);
+    if (load != nullptr) {
+        load->progress_.store(1.0f);
+    }
+    scene_->activate();
+}
+
+void Runtime::post(std::function<void()> task) {
+    std::lock_guard lock(postedMutex_);
+    posted_.push_back(std::move(task));
+}
+
+void Runtime::drainPosted() {
+    std::vector<std::function<void()>> tasks;
+    {
+        std::lock_guard lock(postedMutex_);
+        tasks.swap(posted_);
+    }
+    for (auto& task : tasks) {
+        task();
+    }
+}
+
+void Runtime::requestStop(std::string reason) {
+    if (!stopReason_) {
+        stopReason_ = std::move(reason);
+    }
+}
+
+void Runtime::step(double dt) {
+    ++frame_;
+    unscaledDeltaTime_ = dt;
+    unscaledTime_ += dt;
+    deltaTime_ = dt * timeScale_;
+    time_ += deltaTime_;
+
+    drainPosted();
+    activateBuiltScenes();
+    if (scene_) {
+        fixedAccumulator_ += deltaTime_;
+        while (fixedAccumulator_ + stepEpsilon >= fixedDeltaTime) {
+            fixedAccumulator_ -= fixedDeltaTime;
+            scene_->runFixedUpdate();
+            if (stepper_ != nullptr) {
+                stepper_->fixedStep(*scene_, fixedDeltaTime);
+            }
+        }
+        scene_->runStarts();
+        scene_->runUpdate();
+        scene_->runDueCalls();
+        scene_->runLateUpdate();
+        scene_->runEndOfFrame();
+        scene_->runRemovals();
+    }
+    prefs().idle(unscaledTime_);
+    if (renderer_ != nullptr && scene_) {
+        renderer_->render(*scene_);
+    }
+}
+
+void Runtime::quit() {
+    if (scene_) {
+        scene_->runQuit();
+    }
+    prefs().flush();
+}
+
+}  // namespace rs

@@ -1,0 +1,160 @@
+// Runtime: the frame loop, the game clock, scene loading and the services every component reaches.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/core/Scene.h"
+
+namespace rs {
+
+class Log;
+class PrefStore;
+class NumberFormat;
+class AssetLibrary;
+class ComponentRegistry;
+class AudioDevice;
+class QualitySettings;
+
+// The engine services, owned by whoever builds the runtime (the game or a test).
+struct Services {
+    Log& log;
+    PrefStore& prefs;
+    NumberFormat& numbers;
+    AssetLibrary& assets;
+    ComponentRegistry& registry;
+    AudioDevice& audio;
+    QualitySettings& quality;
+};
+
+// Progress of a scene build, reported from the loader thread.
+class SceneLoad {
+public:
+    explicit SceneLoad(int buildIndex) : buildIndex_(buildIndex) {}
+    int buildIndex() const { return buildIndex_; }
+    // 0 to 0.9 while building; 1 once the scene is active.
+    float progress() const { return progress_.load(); }
+    bool isDone() const { return progress_.load() >= 1.0f; }
+    void reportProgress(float p) { progress_.store(p < 0.9f ? p : 0.9f); }
+
+private:
+    friend class Runtime;
+    int buildIndex_;
+    std::atomic<float> progress_{0};
+};
+
+// Builds one scene's objects. Runs on the loader thread, in a scene that is not live yet;
+// returns false with a message naming what is wrong, and the scene is then not started.
+class SceneSource {
+public:
+    virtual ~SceneSource() = default;
+    virtual bool build(Scene& scene, SceneLoad& load, std::string& error) = 0;
+};
+
+// Advances something once per fixed physics step (the physics world and its triggers).
+class FixedStepper {
+public:
+    virtual ~FixedStepper() = default;
+    virtual void fixedStep(Scene& scene, double dt) = 0;
+};
+
+// Draws a frame; a headless run has none.
+class FrameRenderer {
+public:
+    virtual ~FrameRenderer() = default;
+    virtual void render(Scene& scene) = 0;
+};
+
+class Runtime {
+public:
+    static constexpr double fixedDeltaTime = 0.02;
+
+    explicit Runtime(Services services);
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    Log& log() const { return services_.log; }
+    PrefStore& prefs() const { return services_.prefs; }
+    NumberFormat& numbers() const { return services_.numbers; }
+    AssetLibrary& assets() const { return services_.assets; }
+    ComponentRegistry& registry() const { return services_.registry; }
+    AudioDevice& audio() const { return services_.audio; }
+    QualitySettings& quality() const { return services_.quality; }
+
+    void addScene(int buildIndex, std::string name, std::unique_ptr<SceneSource> source);
+    // Builds and activates a scene at once, as the first scene is started; false with the
+    // reason when it cannot be built.
+    bool loadScene(int buildIndex, std::string& error);
+    // Builds a scene on the loader thread while the current one runs on, and activates it at
+    // the start of the first frame after it is built, which ends the current scene.
+    std::shared_ptr<SceneLoad> loadSceneAsync(int buildIndex);
+    Scene* activeScene() const { return scene_.get(); }
+
+    // One frame of `dt` unscaled seconds.
+    void step(double dt);
+    // Quit hooks of the active scene, then the store is written to disk.
+    void quit();
+
+    float timeScale() const { return timeScale_; }
+    void setTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
+    double time() const { return time_; }
+    double deltaTime() const { return deltaTime_; }
+    double unscaledTime() const { return unscaledTime_; }
+    double unscaledDeltaTime() const { return unscaledDeltaTime_; }
+    std::uint64_t frameCount() const { return frame_; }
+
+    // Runs `task` on the frame thread at the start of the next frame; callable from any thread.
+    void post(std::function<void()> task);
+
+    // Ends the run after this frame (a scene that cannot be started); the reason is shown.
+    void requestStop(std::string reason);
+    const std::optional<std::string>& stopReason() const { return stopReason_; }
+
+    void setFixedStepper(FixedStepper* stepper) { stepper_ = stepper; }
+    void setRenderer(FrameRenderer* renderer) { renderer_ = renderer; }
+
+private:
+    struct PendingLoad {
+        std::shared_ptr<SceneLoad> load;
+        std::unique_ptr<Scene> scene;
+        std::string error;
+        bool ok = false;
+        std::atomic<bool> built{false};
+        std::thread worker;
+    };
+    struct Entry {
+        std::string name;
+        std::shared_ptr<SceneSource> source;
+    };
+
+    void drainPosted();
+    void activateBuiltScenes();
+    void activate(std::unique_ptr<Scene> scene, SceneLoad* load);
+
+    Services services_;
+    std::map<int, Entry> scenes_;
+    std::unique_ptr<Scene> scene_;
+    std::vector<std::unique_ptr<PendingLoad>> loads_;
+
+    std::mutex postedMutex_;
+    std::vector<std::function<void()>> posted_;
+
+    float timeScale_ = 1;
+    double time_ = 0, deltaTime_ = 0, unscaledTime_ = 0, unscaledDeltaTime_ = 0;
+    double fixedAccumulator_ = 0;
+    std::uint64_t frame_ = 0;
+    std::optional<std::string> stopReason_;
+    FixedStepper* stepper_ = nullptr;
+    FrameRenderer* renderer_ = nullptr;
+};
+
+}  // namespace rs

@@ -1,0 +1,163 @@
+// Scene object: tree structure, visibility and world transform.
+#include "platform/core/SceneObject.h"
+
+#include "platform/core/Scene.h"
+
+namespace rs {
+
+SceneObject::SceneObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
+
+SceneObject::~SceneObject() = default;
+
+std::string SceneObject::path() const {
+    if (parent_ == nullptr) {
+        return {};
+    }
+    std::string above = parent_->path();
+    return above.empty() ? name_ : above + "/" + name_;
+}
+
+bool SceneObject::activeInHierarchy() const {
+    for (const SceneObject* o = this; o != nullptr; o = o->parent_) {
+        if (!o->active_) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void SceneObject::setActive(bool active) {
+    if (active_ == active) {
+        return;
+    }
+    bool wasVisible = activeInHierarchy();
+    active_ = active;
+    if (scene_->live()) {
+        setVisibleFromParents(wasVisible);
+    }
+}
+
+// Walks the subtree whose visibility may have changed and fires the hooks of each component
+// whose visibility did change.
+void SceneObject::setVisibleFromParents(bool wasVisible) {
+    bool visible = activeInHierarchy();
+    if (visible == wasVisible) {
+        return;
+    }
+    for (auto& c : components_) {
+        if (c->removed_) {
+            continue;
+        }
+        if (visible) {
+            scene_->componentShown(*c);
+        } else {
+            scene_->componentHidden(*c);
+        }
+    }
+    for (auto& child : children_) {
+        if (child->active_) {
+            child->setVisibleFromParents(wasVisible);
+        }
+    }
+}
+
+Vec3 SceneObject::worldPosition() const {
+    if (parent_ == nullptr) {
+        return transform_.localPosition;
+    }
+    Vec3 scaled = transform_.localPosition.scaled(parent_->transform_.localScale);
+    return parent_->worldPosition() + parent_->worldRotation().rotate(scaled);
+}
+
+Quat SceneObject::worldRotation() const {
+    if (parent_ == nullptr) {
+        return transform_.localRotation;
+    }
+    return parent_->worldRotation() * transform_.localRotation;
+}
+
+void SceneObject::setWorldPosition(Vec3 position) {
+    if (parent_ == nullptr) {
+        transform_.localPosition = position;
+        return;
+    }
+    Vec3 local = parent_->worldRotation().inverse().rotate(position - parent_->worldPosition());
+    const Vec3& s = parent_->transform_.localScale;
+    transform_.localPosition = {s.x != 0 ? local.x / s.x : 0, s.y != 0 ? local.y / s.y : 0,
+                                s.z != 0 ? local.z / s.z : 0};
+}
+
+void SceneObject::setWorldRotation(Quat rotation) {
+    transform_.localRotation =
+        parent_ == nullptr ? rotation : parent_->worldRotation().inverse() * rotation;
+}
+
+SceneObject& SceneObject::addChild(std::string name) {
+    auto child = std::make_unique<SceneObject>(*scene_, std::move(name));
+    child->parent_ = this;
+    children_.push_back(std::move(child));
+    return *children_.back();
+}
+
+void SceneObject::setParent(SceneObject& parent) {
+    if (&parent == parent_ || parent_ == nullptr) {
+        return;
+    }
+    for (const SceneObject* o = &parent; o != nullptr; o = o->parent_) {
+        if (o == this) {
+            return;
+        }
+    }
+    Vec3 position = worldPosition();
+    Quat rotation = worldRotation();
+    bool wasVisible = activeInHierarchy();
+    auto& siblings = parent_->children_;
+    for (auto it = siblings.begin(); it != siblings.end(); ++it) {
+        if (it->get() == this) {
+            std::unique_ptr<SceneObject> self = std::move(*it);
+            siblings.erase(it);
+            parent_ = &parent;
+            parent.children_.push_back(std::move(self));
+            break;
+        }
+    }
+    setWorldPosition(position);
+    setWorldRotation(rotation);
+    if (scene_->live() && active_) {
+        setVisibleFromParents(wasVisible);
+    }
+}
+
+SceneObject* SceneObject::child(std::string_view name) const {
+    for (const auto& c : children_) {
+        if (c->name_ == name) {
+            return c.get();
+        }
+    }
+    return nullptr;
+}
+
+SceneObject* SceneObject::find(std::string_view relativePath) const {
+    const SceneObject* at = this;
+    while (!relativePath.empty()) {
+        size_t slash = relativePath.find('/');
+        std::string_view head = relativePath.substr(0, slash);
+        at = at->child(head);
+        if (at == nullptr) {
+            return nullptr;
+        }
+        relativePath = slash == std::string_view::npos ? std::string_view{}
+                                                       : relativePath.substr(slash + 1);
+    }
+    return const_cast<SceneObject*>(at);
+}
+
+void SceneObject::attach(std::unique_ptr<Component> component) {
+    component->object_ = this;
+    components_.push_back(std::move(component));
+    scene_->componentAttached(*components_.back());
+}
+
+void SceneObject::destroy() { scene_->requestRemoval(*this); }
+
+}  // namespace rs

@@ -1,0 +1,101 @@
+// Scene object: a named node of the scene tree with an active flag, a transform and components.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Types.h"
+
+namespace rs {
+
+class Scene;
+
+struct Transform {
+    Vec3 localPosition;
+    Quat localRotation;
+    Vec3 localScale{1, 1, 1};
+};
+
+class SceneObject {
+public:
+    SceneObject(Scene& scene, std::string name);
+    ~SceneObject();
+    SceneObject(const SceneObject&) = delete;
+    SceneObject& operator=(const SceneObject&) = delete;
+
+    const std::string& name() const { return name_; }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string tag) { tag_ = std::move(tag); }
+    // Names from the scene root, separated by '/', as scene files address objects.
+    std::string path() const;
+
+    Scene& scene() const { return *scene_; }
+    SceneObject* parent() const { return parent_; }
+    const std::vector<std::unique_ptr<SceneObject>>& children() const { return children_; }
+
+    bool activeSelf() const { return active_; }
+    // Shown: active itself and every parent active.
+    bool activeInHierarchy() const;
+    // Showing or hiding fires the enable / disable hooks of every component whose visibility
+    // changes; hiding also ends their timed sequences.
+    void setActive(bool active);
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+    Vec3 worldPosition() const;
+    Quat worldRotation() const;
+    void setWorldPosition(Vec3 position);
+    void setWorldRotation(Quat rotation);
+
+    // Adds an empty child; a child added to a live scene is live at once.
+    SceneObject& addChild(std::string name);
+    // Moves this object under another parent, keeping where it stands in the world.
+    void setParent(SceneObject& parent);
+    // A descendant by relative path ("Panel/Label"), or nullptr.
+    SceneObject* find(std::string_view relativePath) const;
+    SceneObject* child(std::string_view name) const;
+
+    template <class T, class... Args>
+    T& addComponent(Args&&... args) {
+        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *owned;
+        attach(std::move(owned));
+        return ref;
+    }
+    void attach(std::unique_ptr<Component> component);
+
+    template <class T>
+    T* getComponent() const {
+        for (const auto& c : components_) {
+            if (auto* t = dynamic_cast<T*>(c.get())) {
+                return t;
+            }
+        }
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // Removed at the end of the frame, with every child; the caller's step runs on.
+    void destroy();
+    bool removalPending() const { return removalPending_; }
+
+private:
+    friend class Scene;
+    friend class ComponentRegistry;
+    void setVisibleFromParents(bool wasVisible);
+
+    Scene* scene_;
+    std::string name_;
+    std::string tag_;
+    SceneObject* parent_ = nullptr;
+    std::vector<std::unique_ptr<SceneObject>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    Transform transform_;
+    bool active_ = true;
+    bool removalPending_ = false;
+};
+
+}  // namespace rs

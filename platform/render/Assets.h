@@ -1,0 +1,40 @@
+// Shared render assets: textures, sprites and materials, which outlive every scene.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Types.h"
+
+namespace rs {
+
+class Texture {
+public:
+    Texture(std::string name, int width, int height, std::vector<Color> pixels);
+
+    const std::string& name() const { return name_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // The pixel at (x, y), clamped to the edges; y grows upwards from the bottom row.
+    Color getPixel(int x, int y) const;
+    const std::vector<Color>& pixels() const { return pixels_; }
+
+private:
+    std::string name_;
+    int width_;
+    int height_;
+    std::vector<Color> pixels_;
+};
+
+struct Sprite {
+    std::string name;
+    const Texture* texture = nullptr;
+};
+
+struct Material {
+    std::string name;
+    Color color;
+    const Texture* mainTexture = nullptr;
+};
+
+}  // namespace rs

@@ -1,0 +1,56 @@
+// Interface widgets: bindings, fill saturation and clicks.
+#include "platform/ui/Widgets.h"
+
+#include <algorithm>
+
+#include "platform/content/Registry.h"
+
+namespace rs {
+
+void Text::describe(Describe<Text>& d) {
+    d.bind("text", &Text::text)
+        .optional()
+        .bind("color", &Text::color)
+        .optional()
+        .bind("fontSize", &Text::fontSize)
+        .optional()
+        .bind("rect", &Text::rect)
+        .optional()
+        .bind("align", &Text::align)
+        .optional();
+}
+
+void Image::describe(Describe<Image>& d) {
+    d.property("fillAmount", &Image::fillAmount, &Image::setFillAmount)
+        .bind("color", &Image::color)
+        .optional()
+        .bind("sprite", &Image::sprite)
+        .optional()
+        .bind("rect", &Image::rect)
+        .optional()
+        .bind("fillMethod", &Image::fillMethod)
+        .optional();
+}
+
+void Image::setFillAmount(float fill) { fillAmount_ = std::clamp(fill, 0.0f, 1.0f); }
+
+void Button::describe(Describe<Button>& d) {
+    d.bind("interactable", &Button::interactable)
+        .optional()
+        .bind("onClick", &Button::onClick)
+        .optional()
+        .bind("rect", &Button::rect)
+        .optional()
+        .bind("label", &Button::label)
+        .optional();
+}
+
+bool Button::click() {
+    if (!canBeClicked()) {
+        return false;
+    }
+    onClick.invoke();
+    return true;
+}
+
+}  // namespace rs

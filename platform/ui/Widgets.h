@@ -1,0 +1,61 @@
+// Interface widgets: text labels, images with a fill amount, and buttons.
+#pragma once
+
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Types.h"
+#include "platform/render/Assets.h"
+#include "platform/ui/ActionList.h"
+
+namespace rs {
+
+template <class T>
+class Describe;
+
+class Text : public Component {
+public:
+    static void describe(Describe<Text>& d);
+
+    std::string text;
+    Color color{1, 1, 1, 1};
+    float fontSize = 24;
+    Rect rect;
+    // "left", "center" or "right".
+    std::string align = "center";
+};
+
+class Image : public Component {
+public:
+    static void describe(Describe<Image>& d);
+
+    float fillAmount() const { return fillAmount_; }
+    // Fill amounts saturate at 0 and 1.
+    void setFillAmount(float fill);
+
+    Color color{1, 1, 1, 1};
+    const Sprite* sprite = nullptr;
+    Rect rect;
+    // How a partial fill is drawn: "horizontal", "vertical" or "radial".
+    std::string fillMethod = "horizontal";
+
+private:
+    float fillAmount_ = 1;
+};
+
+class Button : public Component {
+public:
+    static void describe(Describe<Button>& d);
+
+    // A player's click: only a shown, enabled and interactable button answers.
+    bool click();
+    bool canBeClicked() const { return interactable && isActiveAndEnabled(); }
+
+    bool interactable = true;
+    ActionList onClick;
+    Rect rect;
+    // The caption drawn on the button, if it has no child label.
+    std::string label;
+};
+
+}  // namespace rs
