@@ -61,7 +61,8 @@ class ScriptRunner {
             out_ << "no such object\n";
         } else if (auto* text = object->getComponent<Text>()) {
             out_ << text->text << "\n";
-        } else if (auto* image = object->getComponent<Image>()) {
+        } else if (auto* image = object->getComponent<Image>();
+                   image != nullptr && object->getComponent<Button>() == nullptr) {
             out_ << shortest(image->fillAmount()) << "\n";
         } else {
             out_ << (object->activeInHierarchy() ? "shown" : "hidden") << "\n";

@@ -19,7 +19,8 @@ struct PlayResult {
 //   seconds S     frames of 1/60 s until S seconds have passed
 //   click PATH    clicks a button as a player would: only when shown and interactable,
 //                 otherwise prints "refused: PATH (reason)" and goes on
-//   print PATH    prints "PATH: VALUE": a label's text, an image's fill, else shown/hidden
+//   print PATH    prints "PATH: VALUE": a label's text, an image's fill, or for buttons and
+//                 other objects whether they are shown or hidden
 //   quit          ends the script
 // A run also ends when the game reaches a scene it cannot start; the reason is printed.
 PlayResult runPlayScript(Game& game, std::istream& script, std::ostream& out, std::ostream& err);

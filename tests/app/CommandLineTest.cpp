@@ -1,0 +1,177 @@
+// The roadside executable as testers use it: headless play, scripts, and the prefs command.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int exitCode;
+    std::string out;
+    std::string err;
+};
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class CommandLineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("roadside-cli-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        data_ = dir_ / "data";
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // Runs the game with `args`; `script` goes to its standard input.
+    Outcome roadside(const std::string& args, const std::string& script = {},
+                 const std::string& env = {}) {
+        std::ofstream(dir_ / "stdin") << script;
+        std::string command = env + " " + ROADSIDE_EXE + " " + args + " --data-dir '" +
+                              data_.string() + "' <'" + (dir_ / "stdin").string() + "' >'" +
+                              (dir_ / "stdout").string() + "' 2>'" + (dir_ / "stderr").string() +
+                              "'";
+        int status = std::system(command.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(dir_ / "stdout"),
+                slurp(dir_ / "stderr")};
+    }
+
+    fs::path dir_;
+    fs::path data_;
+};
+
+TEST_F(CommandLineTest, FirstHeadlessRunLeavesTheFirstLaunchSave) {
+    ASSERT_EQ(roadside("play --headless --frames 120").exitCode, 0);
+    Outcome list = roadside("prefs list");
+    EXPECT_EQ(list.exitCode, 0);
+    for (const char* line : {"Para\tint\t5000\n", "ilkkit\tint\t1\n", "SesDuzeyi\tfloat\t0.5\n",
+                             "qualityIndexPref\tint\t0\n", "HamgiKalite\tint\t0\n",
+                             "SonSeciliArac\tint\t0\n"}) {
+        EXPECT_NE(list.out.find(line), std::string::npos) << line << "in\n" << list.out;
+    }
+    // A clean quit leaves the save as one file.
+    EXPECT_FALSE(fs::exists(data_ / "prefs.sqlite-journal"));
+    EXPECT_FALSE(fs::exists(data_ / "prefs.sqlite-wal"));
+}
+
+TEST_F(CommandLineTest, SelectionOfAVehicleNotOwnedFallsBackToTheLastOwnedOne) {
+    ASSERT_EQ(roadside("prefs set SeciliArac int 3").exitCode, 0);
+    ASSERT_EQ(roadside("prefs set Arac3 int 0").exitCode, 0);
+    ASSERT_EQ(roadside("prefs set SonSeciliArac int 2").exitCode, 0);
+    ASSERT_EQ(roadside("play --headless --frames 120").exitCode, 0);
+    EXPECT_EQ(roadside("prefs get SeciliArac").out, "2\n");
+}
+
+TEST_F(CommandLineTest, GarbageSaveIsKeptAsideAndTheRunStartsAfresh) {
+    fs::create_directories(data_);
+    std::ofstream(data_ / "prefs.sqlite", std::ios::binary) << std::string(4096, '\x5a');
+    Outcome run = roadside("play --headless --frames 30");
+    EXPECT_EQ(run.exitCode, 0);
+    bool keptAside = false;
+    for (const auto& entry : fs::directory_iterator(data_)) {
+        std::string name = entry.path().filename().string();
+        if (name.rfind("prefs.sqlite.damaged", 0) == 0) {
+            keptAside = slurp(entry.path()) == std::string(4096, '\x5a');
+        }
+    }
+    EXPECT_TRUE(keptAside);
+    EXPECT_EQ(roadside("prefs get Para").out, "5000\n");
+}
+
+TEST_F(CommandLineTest, MalformedSceneFileStopsTheGameWithTheFileAndField) {
+    fs::path content = dir_ / "content";
+    fs::create_directories(content);
+    fs::copy_file(fs::path(ROADSIDE_CONTENT_DIR) / "assets.json", content / "assets.json");
+    std::string scene = slurp(fs::path(ROADSIDE_CONTENT_DIR) / "garage.json");
+    std::string field = "\"ParaText\": \"Canvas/Header/ParaText\"";
+    ASSERT_NE(scene.find(field), std::string::npos);
+    scene.replace(scene.find(field), field.size(), "\"ParaText\": \"Canvas/NoSuchLabel\"");
+    std::ofstream(content / "garage.json") << scene;
+
+    Outcome run = roadside("play --headless --frames 10", {},
+                       "ROADSIDE_CONTENT_DIR='" + content.string() + "'");
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_NE(run.err.find((content / "garage.json").string()), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("ParaText"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Canvas/NoSuchLabel"), std::string::npos) << run.err;
+}
+
+TEST_F(CommandLineTest, ScriptDrivesTheShowroomThroughItsControls) {
+    Outcome run = roadside("play --headless --script -",
+                       "frames 2\n"
+                       "print Canvas/Header/ParaText\n"
+                       "click Canvas/BuyBtn\n"
+                       "click Canvas/Sonrakibtn\n"
+                       "print Canvas/VehicleInfo/AracFiyatText\n"
+                       "click Canvas/PlayBtn\n"
+                       "print Canvas/BuyBtn\n"
+                       "seconds 0.5\n"
+                       "print Canvas/VehicleInfo/TSimg\n"
+                       "click Canvas/NoSuchButton\n"
+                       "quit\n"
+                       "print Canvas/Header/ParaText\n");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "Canvas/Header/ParaText: 5,000\n"
+              "refused: Canvas/BuyBtn (hidden)\n"
+              "Canvas/VehicleInfo/AracFiyatText: 10,000\n"
+              "refused: Canvas/PlayBtn (not interactable)\n"
+              "Canvas/BuyBtn: shown\n"
+              "Canvas/VehicleInfo/TSimg: 0.5400001\n"
+              "refused: Canvas/NoSuchButton (no such object)\n");
+}
+
+TEST_F(CommandLineTest, PickingAMissionEndsTheRunAtTheDrivingSceneWithItsHandOver) {
+    Outcome run = roadside("play --headless --script -",
+                       "click Canvas/PlayBtn\n"
+                       "click Canvas/MissionPanel/Missions/Mission0\n"
+                       "seconds 2\n"
+                       "print Canvas/Header/ParaText\n");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "run ended: scene 1 could not be started: the driving scene is not built yet\n");
+    EXPECT_EQ(roadside("prefs get GidilicekSahne").out, "1\n");
+    EXPECT_EQ(roadside("prefs get SeciliGorev").out, "0\n");
+    EXPECT_EQ(roadside("prefs get FreeAktif").out, "0\n");
+}
+
+TEST_F(CommandLineTest, MisuseIsRefusedWithAMessage) {
+    struct Case {
+        std::string args;
+        std::string script;
+        int exitCode;
+    };
+    for (const Case& c : {Case{"play --headless --script -", "frames many\n", 2},
+                          Case{"play --headless --script -", "dance\n", 2},
+                          Case{"play --headless", "", 2}, Case{"play --headless --frames x", "", 2},
+                          Case{"fly", "", 2}, Case{"play --headless --script /no/such/file", "", 2},
+                          Case{"--bogus", "", 2}}) {
+        Outcome run = roadside(c.args, c.script);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.args;
+        EXPECT_FALSE(run.err.empty()) << c.args;
+    }
+}
+
+TEST_F(CommandLineTest, HelpListsEveryCommand) {
+    Outcome run = roadside("--help");
+    EXPECT_EQ(run.exitCode, 0);
+    for (const char* word : {"play --headless --frames", "--script", "prefs list", "prefs get",
+                             "prefs set", "--data-dir", "--culture"}) {
+        EXPECT_NE(run.out.find(word), std::string::npos) << word;
+    }
+}
+
+}  // namespace
