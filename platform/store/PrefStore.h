@@ -58,8 +58,9 @@ public:
     void idle(double nowSeconds);
     // Hands the changed keys to the writer at once without waiting (a scene change).
     void commit();
-    // Hands the changed keys over and waits until the writer has stored them (a quit).
-    void flush();
+    // Hands the changed keys over and waits until the writer has stored them (a quit); false
+    // when they could not be stored (they stay in memory and are retried at the next commit).
+    bool flush();
 
 private:
     struct Impl;

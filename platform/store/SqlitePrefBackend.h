@@ -1,0 +1,62 @@
+// Save file: the prefs in one SQLite file of the data directory, moved aside when damaged.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/store/PrefStore.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace rs {
+
+inline constexpr const char* kPrefFileName = "prefs.sqlite";
+// Marks the file as ours ("RDSD"), so a stranger's SQLite file is never read as a save.
+inline constexpr std::int32_t kPrefApplicationId = 0x52445344;
+inline constexpr int kPrefSchemaVersion = 1;
+
+class SqlitePrefBackend final : public PrefBackend {
+  public:
+    SqlitePrefBackend(std::string dataDir, Log& log);
+    ~SqlitePrefBackend() override;
+    SqlitePrefBackend(const SqlitePrefBackend&) = delete;
+    SqlitePrefBackend& operator=(const SqlitePrefBackend&) = delete;
+
+    std::vector<PrefEntry> load() override;
+    bool commit(const std::vector<PrefEntry>& changed) override;
+    void close() override;
+
+  private:
+    enum class Outcome { Ready, Damaged, Failed };
+    struct Check {
+        Outcome outcome;
+        std::string reason;
+    };
+
+    bool ensureOpen();
+    Check prepareFile();
+    Check connect();
+    Check inspect();
+    Check checkContents();
+    Check createSchema();
+    bool moveAside(const std::string& reason);
+    void disconnect();
+    bool exec(const char* sql);
+    // A corrupt or foreign file is damage; anything else (busy, I/O, read-only) is worth a retry.
+    static Check classify(int code, std::string error);
+    Check failure() const;
+    std::string lastError() const;
+    // A failing streak (no directory, read-only, disk full) is logged once, until a commit works.
+    void reportFailure(const std::string& text);
+
+    std::string dataDir_;
+    std::string path_;
+    Log& log_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    bool failing_ = false;
+};
+
+}  // namespace rs
