@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <ostream>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "garage/GarageManager.h"
@@ -13,20 +17,38 @@
 #include "platform/content/SceneFile.h"
 #include "platform/store/MemoryPrefBackend.h"
 
+namespace rs {
+
+inline void PrintTo(const Color& c, std::ostream* os) {
+    *os << "(" << c.r << ", " << c.g << ", " << c.b << ", " << c.a << ")";
+}
+
+}  // namespace rs
+
 namespace rs::test {
 
+// Keeps the names of the clips played, so a test can tell which interface sound went out.
+class RecordingAudioDevice : public AudioDevice {
+  public:
+    void play(const AudioClip& clip, float, bool) override { played.push_back(clip.name); }
+    void stopAll() override {}
+
+    std::vector<std::string> played;
+};
+
 class GarageHarness {
-public:
+  public:
     static constexpr double frame = 1.0 / 60.0;
 
     // `saved` is the store as the previous run left it.
     explicit GarageHarness(std::vector<PrefEntry> saved = {}, std::string culture = "en-US")
         : capture(log),
-          engine(log, std::make_unique<MemoryPrefBackend>(std::move(saved)), culture) {
+          engine(log, std::make_unique<MemoryPrefBackend>(std::move(saved)), culture,
+                 std::make_unique<RecordingAudioDevice>()) {
         registerGarageTypes(engine.registry);
         std::vector<std::string> errors;
-        EXPECT_TRUE(engine.assets.loadFile(std::string(ROADSIDE_CONTENT_DIR) + "/assets.json",
-                                           errors));
+        EXPECT_TRUE(
+            engine.assets.loadFile(std::string(ROADSIDE_CONTENT_DIR) + "/assets.json", errors));
         engine.runtime.addScene(
             0, "garage",
             std::make_unique<JsonSceneSource>(std::string(ROADSIDE_CONTENT_DIR) + "/garage.json"));
@@ -47,11 +69,54 @@ public:
             step();
         }
     }
+    // Steps frames until `done` holds, leaving the loader thread time between them; false when
+    // it still does not hold after a bound no healthy scene build comes near.
+    template <class Done>
+    bool stepUntil(Done done) {
+        for (int i = 0; i < 10000 && !done(); ++i) {
+            step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    }
 
     SceneObject* object(const std::string& path) const {
         return engine.runtime.activeScene()->find(path);
     }
+    // Like object(), but a wrong path fails the test at once instead of crashing it.
+    SceneObject& at(const std::string& path) const {
+        SceneObject* o = object(path);
+        if (o == nullptr) {
+            throw std::invalid_argument("no object at " + path);
+        }
+        return *o;
+    }
+    template <class T>
+    T& widget(const std::string& path) const {
+        T* c = at(path).getComponent<T>();
+        if (c == nullptr) {
+            throw std::invalid_argument("no such widget at " + path);
+        }
+        return *c;
+    }
+    const std::string& text(const std::string& path) const { return widget<Text>(path).text; }
+    bool shown(const std::string& path) const { return at(path).activeSelf(); }
+
+    // Indices of the showroom vehicles that are visible.
+    std::vector<int> shownVehicles() const {
+        std::vector<int> out;
+        for (int i = 0; i < 6; ++i) {
+            if (shown("Showroom/Vehicles/Vehicle" + std::to_string(i))) {
+                out.push_back(i);
+            }
+        }
+        return out;
+    }
+
     PrefStore& prefs() { return engine.prefs; }
+    std::vector<std::string>& played() {
+        return static_cast<RecordingAudioDevice&>(*engine.audio).played;
+    }
 
     Log log;
     LogCapture capture;
