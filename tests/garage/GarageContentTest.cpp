@@ -4,7 +4,7 @@
 #include <functional>
 #include <set>
 
-#include "tests/garage/GarageHarness.h"
+#include "GarageHarness.h"
 
 namespace rs::test {
 namespace {
