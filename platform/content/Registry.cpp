@@ -11,7 +11,10 @@ LoadContext::LoadContext(Scene& scene, const AssetLibrary& assets,
                          const ComponentRegistry& registry, std::string fileName)
     : file(std::move(fileName)), scene_(scene), assets_(assets), registry_(registry) {}
 
-SceneObject* LoadContext::object(std::string_view path) const { return scene_.find(path); }
+// An empty path would name the scene's invisible root, which no scene file can mean.
+SceneObject* LoadContext::object(std::string_view path) const {
+    return path.empty() ? nullptr : scene_.find(path);
+}
 
 void LoadContext::fail(std::string_view message) {
     std::string where = file;

@@ -72,8 +72,8 @@ struct WaitAwaiter {
 };
 }  // namespace detail
 
-// co_await waitSeconds(0.03): resumes once that much scaled time has passed (never while the
-// time scale is 0), at the earliest in the next frame.
+// co_await waitSeconds(0.03): resumes once that much scaled time has passed, at the earliest in
+// the next frame; a positive wait stands still while the time scale is 0.
 inline detail::WaitAwaiter waitSeconds(double seconds) { return {{WaitKind::Seconds, seconds}}; }
 // co_await nextFrame(): resumes after the next frame's updates.
 inline detail::WaitAwaiter nextFrame() { return {{WaitKind::NextFrame, 0}}; }

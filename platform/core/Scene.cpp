@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/core/Runtime.h"
+#include "platform/log/Log.h"
 
 namespace rs {
 
@@ -33,12 +34,13 @@ void Scene::forEachComponent(SceneObject& object, const std::function<void(Compo
 }
 
 // Components on hidden objects wait for their first showing before they are woken, so a
-// hidden panel's controller starts when the panel is first shown.
+// hidden panel's controller starts when the panel is first shown. One that is already awake got
+// its hooks when an earlier awake showed its object or added it.
 void Scene::activate() {
     live_ = true;
     for (size_t i = 0; i < components_.size(); ++i) {
         Component& c = *components_[i];
-        if (!c.removed_ && c.object_->activeInHierarchy()) {
+        if (!c.awoken_ && !c.removed_ && c.object_->activeInHierarchy()) {
             componentShown(c);
         }
     }
@@ -118,8 +120,15 @@ void Scene::runQuit() {
     }
 }
 
+// A hidden object's sequences would be ended by the hiding anyway; starting one there is refused
+// the same way, so nothing runs for an object the player cannot see.
 void Scene::startRoutine(Component& owner, Routine routine) {
     if (routine.done()) {
+        return;
+    }
+    if (!owner.object().activeInHierarchy()) {
+        runtime_->log().error("a timed sequence was not started: object '" +
+                              owner.object().path() + "' is hidden");
         return;
     }
     auto slot = std::make_unique<RoutineSlot>();

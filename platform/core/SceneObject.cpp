@@ -5,6 +5,21 @@
 
 namespace rs {
 
+namespace {
+
+// A world point in the space `object` places its children in: the undoing of worldPosition,
+// from the root down.
+Vec3 pointInChildSpace(const SceneObject& object, Vec3 world) {
+    Vec3 p = object.parent() == nullptr ? world : pointInChildSpace(*object.parent(), world);
+    const Transform& t = object.transform();
+    Vec3 local = t.localRotation.inverse().rotate(p - t.localPosition);
+    const Vec3& s = t.localScale;
+    return {s.x != 0 ? local.x / s.x : 0, s.y != 0 ? local.y / s.y : 0,
+            s.z != 0 ? local.z / s.z : 0};
+}
+
+}  // namespace
+
 SceneObject::SceneObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
 
 SceneObject::~SceneObject() = default;
@@ -38,13 +53,22 @@ void SceneObject::setActive(bool active) {
 }
 
 // Walks the subtree whose visibility may have changed and fires the hooks of each component
-// whose visibility did change.
+// whose visibility did change. Hooks may add components and children (a panel building its rows
+// when first shown); those get their hooks as they are added, so only what was here is walked.
 void SceneObject::setVisibleFromParents(bool wasVisible) {
     bool visible = activeInHierarchy();
     if (visible == wasVisible) {
         return;
     }
-    for (auto& c : components_) {
+    std::vector<Component*> components;
+    for (const auto& c : components_) {
+        components.push_back(c.get());
+    }
+    std::vector<SceneObject*> children;
+    for (const auto& child : children_) {
+        children.push_back(child.get());
+    }
+    for (Component* c : components) {
         if (c->removed_) {
             continue;
         }
@@ -54,19 +78,22 @@ void SceneObject::setVisibleFromParents(bool wasVisible) {
             scene_->componentHidden(*c);
         }
     }
-    for (auto& child : children_) {
+    for (SceneObject* child : children) {
         if (child->active_) {
             child->setVisibleFromParents(wasVisible);
         }
     }
 }
 
+// Each parent's scale, rotation and position apply in turn up to the root, so a scaled
+// grandparent moves its grandchildren apart too.
 Vec3 SceneObject::worldPosition() const {
-    if (parent_ == nullptr) {
-        return transform_.localPosition;
+    Vec3 p = transform_.localPosition;
+    for (const SceneObject* o = parent_; o != nullptr; o = o->parent_) {
+        const Transform& t = o->transform_;
+        p = t.localPosition + t.localRotation.rotate(p.scaled(t.localScale));
     }
-    Vec3 scaled = transform_.localPosition.scaled(parent_->transform_.localScale);
-    return parent_->worldPosition() + parent_->worldRotation().rotate(scaled);
+    return p;
 }
 
 Quat SceneObject::worldRotation() const {
@@ -77,14 +104,8 @@ Quat SceneObject::worldRotation() const {
 }
 
 void SceneObject::setWorldPosition(Vec3 position) {
-    if (parent_ == nullptr) {
-        transform_.localPosition = position;
-        return;
-    }
-    Vec3 local = parent_->worldRotation().inverse().rotate(position - parent_->worldPosition());
-    const Vec3& s = parent_->transform_.localScale;
-    transform_.localPosition = {s.x != 0 ? local.x / s.x : 0, s.y != 0 ? local.y / s.y : 0,
-                                s.z != 0 ? local.z / s.z : 0};
+    transform_.localPosition =
+        parent_ == nullptr ? position : pointInChildSpace(*parent_, position);
 }
 
 void SceneObject::setWorldRotation(Quat rotation) {
