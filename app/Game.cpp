@@ -17,7 +17,7 @@ namespace {
 // Stands in for a scene that is not part of this build, so a scene change to it ends the run
 // with a clear message instead of a crash.
 class UnbuiltScene : public SceneSource {
-  public:
+public:
     UnbuiltScene(std::string what, std::shared_ptr<bool> reached)
         : what_(std::move(what)), reached_(std::move(reached)) {}
     bool build(Scene&, SceneLoad&, std::string& error) override {
@@ -26,7 +26,7 @@ class UnbuiltScene : public SceneSource {
         return false;
     }
 
-  private:
+private:
     std::string what_;
     std::shared_ptr<bool> reached_;
 };

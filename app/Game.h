@@ -18,7 +18,7 @@ struct GameOptions {
 };
 
 class Game {
-  public:
+public:
     static constexpr int garageScene = 0;
     static constexpr int drivingScene = 1;
 
@@ -33,7 +33,7 @@ class Game {
     // The run reached a scene this build does not have yet.
     bool reachedUnbuiltScene() const { return *unbuiltReached_; }
 
-  private:
+private:
     std::string contentDir_;
     Engine engine_;
     std::shared_ptr<bool> unbuiltReached_ = std::make_shared<bool>(false);

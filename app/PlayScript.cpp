@@ -23,7 +23,7 @@ std::string shortest(float value) {
 }
 
 class ScriptRunner {
-  public:
+public:
     ScriptRunner(Game& game, std::ostream& out) : game_(game), out_(out) {}
 
     // False once the run has ended (a scene that cannot be started).
@@ -69,7 +69,7 @@ class ScriptRunner {
         }
     }
 
-  private:
+private:
     SceneObject* find(const std::string& path) {
         Scene* scene = game_.runtime().activeScene();
         return scene == nullptr ? nullptr : scene->find(path);

@@ -84,12 +84,13 @@ void GarageManager::start() {
     }
 }
 
-int GarageManager::selected() { return prefs().getInt(keys::SeciliArac); }
+int GarageManager::selected() {
+    return prefs().getInt(keys::SeciliArac);
+}
 
 bool GarageManager::owned(int vehicle) {
-    return vehicle == 0 ||
-           (vehicle > 0 && vehicle < vehicleCount &&
-            prefs().getInt(keys::AracSahiplik[static_cast<size_t>(vehicle)]) != 0);
+    return vehicle == 0 || (vehicle > 0 && vehicle < vehicleCount &&
+                            prefs().getInt(keys::AracSahiplik[static_cast<size_t>(vehicle)]) != 0);
 }
 
 // A stored selection outside the showroom (an edited save) is treated like one for a vehicle
@@ -119,8 +120,8 @@ void GarageManager::SeciliAraciAc() {
         Araclar[static_cast<size_t>(fallback)]->setActive(true);
     }
     if (prefs().getInt(keys::ilkkit) == 1) {
-        if (Material* boya = checkedRef(Boyanacaklar, selected(), log(), "Boyanacaklar",
-                                        "SeciliArac")) {
+        if (Material* boya =
+                checkedRef(Boyanacaklar, selected(), log(), "Boyanacaklar", "SeciliArac")) {
             boya->color = {prefs().getFloat(keys::CarColorRed),
                            prefs().getFloat(keys::CarColorGreen),
                            prefs().getFloat(keys::CarColorBlue), 1};
@@ -153,7 +154,8 @@ void GarageManager::Ilkkit() {
 void GarageManager::AracFiyatYazici() {
     int s = selected();
     if (s >= 1 && s < vehicleCount && !owned(s)) {
-        AracFiyatText->text = runtime().numbers().grouped(static_cast<long long>(vehiclePriceStep) * s);
+        AracFiyatText->text =
+            runtime().numbers().grouped(static_cast<long long>(vehiclePriceStep) * s);
         Erisme();
     } else {
         AldinEris();
@@ -257,7 +259,9 @@ Routine GarageManager::InfoAyarla(const std::array<float, 6>& dizi, Image* barim
     }
 }
 
-void GarageManager::LogoPanelKapat() { LogoPanel->setActive(false); }
+void GarageManager::LogoPanelKapat() {
+    LogoPanel->setActive(false);
+}
 
 void GarageManager::SesCal(int i) {
     if (AudioClip* clip = checkedRef(GarageSesler, i, log(), "GarageSesler", "a control")) {
@@ -265,7 +269,9 @@ void GarageManager::SesCal(int i) {
     }
 }
 
-void GarageManager::ParaYazdir() { schedule(&GarageManager::ParaYazdirGec, 0.1); }
+void GarageManager::ParaYazdir() {
+    schedule(&GarageManager::ParaYazdirGec, 0.1);
+}
 
 void GarageManager::ParaYazdirGec() {
     ParaText->text = NumberFormat::plain(prefs().getInt(keys::Para));
@@ -275,8 +281,7 @@ void GarageManager::ParaYazdirGec() {
 // save) hides them all and stops there.
 void GarageManager::LevelKilit() {
     for (int k = 0; k < prefs().getInt(keys::KilitliGorev); ++k) {
-        SceneObject* kilit =
-            checkedRef(Levelkilitleri, k, log(), "Levelkilitleri", "KilitliGorev");
+        SceneObject* kilit = checkedRef(Levelkilitleri, k, log(), "Levelkilitleri", "KilitliGorev");
         if (kilit == nullptr) {
             break;
         }

@@ -51,7 +51,7 @@ public:
     void HangiSetButton(int KaliteMode);
 
     // The vehicle table, index = vehicle index.
-    const std::array<std::string, 6> CName{"Light Pickup", "Mini Van",  "Service Pickup",
+    const std::array<std::string, 6> CName{"Light Pickup", "Mini Van",   "Service Pickup",
                                            "Cyber Pickup", "Mers-d Van", "Forb Van"};
     const std::array<float, 6> Topspeed{0.6f, 0.5f, 0.6f, 0.8f, 0.8f, 0.8f};
     const std::array<float, 6> Acceleration{0.6f, 0.4f, 0.9f, 0.8f, 0.6f, 0.7f};

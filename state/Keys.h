@@ -57,7 +57,8 @@ inline constexpr std::string_view HamgiKalite = "HamgiKalite";
 inline constexpr std::string_view SesDuzeyi = "SesDuzeyi";
 
 // Ownership key of vehicles 1 to 5, one literal key each; vehicle 0 has none and is always owned.
-inline constexpr std::array<std::string_view, 6> AracSahiplik{{{}, Arac1, Arac2, Arac3, Arac4, Arac5}};
+inline constexpr std::array<std::string_view, 6> AracSahiplik{
+    {{}, Arac1, Arac2, Arac3, Arac4, Arac5}};
 
 // Part categories, in the order of their numbers: 0 exhaust, 1 bumper guard, 2 sunshade.
 inline constexpr std::array<std::string_view, 3> ParcaKategori{{"Egzoz", "Koruma", "Guneslik"}};

@@ -9,7 +9,8 @@
 
 namespace rs {
 
-AudioClip AudioClip::tone(std::string name, float frequency, double seconds, std::string_view wave) {
+AudioClip AudioClip::tone(std::string name, float frequency, double seconds,
+                          std::string_view wave) {
     AudioClip clip;
     clip.name = std::move(name);
     clip.frequency = frequency;

@@ -113,8 +113,8 @@ bool AssetLibrary::loadFile(const std::string& path, std::vector<std::string>& e
         r.entry = "texture '" + r.text(t, "name") + "'";
         int w = 16, h = 16;
         if (t.contains("size")) {
-            if (!t["size"].is_array() || t["size"].size() != 2 || !t["size"][0].is_number_integer() ||
-                !t["size"][1].is_number_integer()) {
+            if (!t["size"].is_array() || t["size"].size() != 2 ||
+                !t["size"][0].is_number_integer() || !t["size"][1].is_number_integer()) {
                 r.fail("'size' must be [width, height]");
             } else {
                 w = std::max(1, t["size"][0].get<int>());

@@ -1,4 +1,5 @@
-// Component registry: every component type's scene bindings and control-callable operations by name.
+// Component registry: every component type's scene bindings and control-callable operations by
+// name.
 #pragma once
 
 #include <functional>
@@ -163,8 +164,8 @@ struct BindingTraits<T*, std::enable_if_t<AssetLibrary::holds<std::remove_const_
         }
         out = ctx.assets().find<std::remove_const_t<T>>(j.get<std::string>());
         if (out == nullptr) {
-            ctx.fail("no " + std::string(AssetLibrary::kind<std::remove_const_t<T>>()) + " named '" +
-                     j.get<std::string>() + "'");
+            ctx.fail("no " + std::string(AssetLibrary::kind<std::remove_const_t<T>>()) +
+                     " named '" + j.get<std::string>() + "'");
         }
     }
     static void remap(T*&, const CloneMap&) {}
@@ -322,8 +323,11 @@ public:
 
     template <class T>
     void add(std::string name) {
-        TypeInfo info{std::move(name), std::type_index(typeid(T)),
-                      [] { return std::make_unique<T>(); }, {}, {}};
+        TypeInfo info{std::move(name),
+                      std::type_index(typeid(T)),
+                      [] { return std::make_unique<T>(); },
+                      {},
+                      {}};
         Describe<T> d(info);
         T::describe(d);
         insert(std::move(info));

@@ -7,15 +7,25 @@
 
 namespace rs {
 
-Scene& Component::scene() const { return object_->scene(); }
+Scene& Component::scene() const {
+    return object_->scene();
+}
 
-Runtime& Component::runtime() const { return scene().runtime(); }
+Runtime& Component::runtime() const {
+    return scene().runtime();
+}
 
-PrefStore& Component::prefs() const { return runtime().prefs(); }
+PrefStore& Component::prefs() const {
+    return runtime().prefs();
+}
 
-Log& Component::log() const { return runtime().log(); }
+Log& Component::log() const {
+    return runtime().log();
+}
 
-bool Component::isActiveAndEnabled() const { return enabled_ && object_->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && object_->activeInHierarchy();
+}
 
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) {
@@ -33,9 +43,13 @@ void Component::setEnabled(bool enabled) {
     }
 }
 
-void Component::startRoutine(Routine routine) { scene().startRoutine(*this, std::move(routine)); }
+void Component::startRoutine(Routine routine) {
+    scene().startRoutine(*this, std::move(routine));
+}
 
-void Component::stopAllRoutines() { scene().stopRoutines(*this); }
+void Component::stopAllRoutines() {
+    scene().stopRoutines(*this);
+}
 
 void Component::scheduleCall(std::function<void()> call, double seconds) {
     scene().scheduleCall(*this, std::move(call), seconds);

@@ -74,10 +74,16 @@ struct WaitAwaiter {
 
 // co_await waitSeconds(0.03): resumes once that much scaled time has passed, at the earliest in
 // the next frame; a positive wait stands still while the time scale is 0.
-inline detail::WaitAwaiter waitSeconds(double seconds) { return {{WaitKind::Seconds, seconds}}; }
+inline detail::WaitAwaiter waitSeconds(double seconds) {
+    return {{WaitKind::Seconds, seconds}};
+}
 // co_await nextFrame(): resumes after the next frame's updates.
-inline detail::WaitAwaiter nextFrame() { return {{WaitKind::NextFrame, 0}}; }
+inline detail::WaitAwaiter nextFrame() {
+    return {{WaitKind::NextFrame, 0}};
+}
 // co_await endOfFrame(): resumes at the end of this frame, after every late update.
-inline detail::WaitAwaiter endOfFrame() { return {{WaitKind::EndOfFrame, 0}}; }
+inline detail::WaitAwaiter endOfFrame() {
+    return {{WaitKind::EndOfFrame, 0}};
+}
 
 }  // namespace rs

@@ -127,8 +127,8 @@ void Scene::startRoutine(Component& owner, Routine routine) {
         return;
     }
     if (!owner.object().activeInHierarchy()) {
-        runtime_->log().error("a timed sequence was not started: object '" +
-                              owner.object().path() + "' is hidden");
+        runtime_->log().error("a timed sequence was not started: object '" + owner.object().path() +
+                              "' is hidden");
         return;
     }
     auto slot = std::make_unique<RoutineSlot>();
@@ -295,9 +295,8 @@ void Scene::removeNow(SceneObject& object) {
         return false;
     });
     auto& siblings = object.parent_->children_;
-    std::erase_if(siblings, [&object](const std::unique_ptr<SceneObject>& o) {
-        return o.get() == &object;
-    });
+    std::erase_if(siblings,
+                  [&object](const std::unique_ptr<SceneObject>& o) { return o.get() == &object; });
 }
 
 }  // namespace rs

@@ -167,8 +167,8 @@ SceneObject* SceneObject::find(std::string_view relativePath) const {
         if (at == nullptr) {
             return nullptr;
         }
-        relativePath = slash == std::string_view::npos ? std::string_view{}
-                                                       : relativePath.substr(slash + 1);
+        relativePath =
+            slash == std::string_view::npos ? std::string_view{} : relativePath.substr(slash + 1);
     }
     return const_cast<SceneObject*>(at);
 }
@@ -179,6 +179,8 @@ void SceneObject::attach(std::unique_ptr<Component> component) {
     scene_->componentAttached(*components_.back());
 }
 
-void SceneObject::destroy() { scene_->requestRemoval(*this); }
+void SceneObject::destroy() {
+    scene_->requestRemoval(*this);
+}
 
 }  // namespace rs

@@ -16,11 +16,17 @@ Log::Log() : logger_(std::make_shared<spdlog::logger>("roadside")) {
     logger_->flush_on(spdlog::level::err);
 }
 
-Log::~Log() { logger_->flush(); }
+Log::~Log() {
+    logger_->flush();
+}
 
-void Log::info(std::string_view text) { logger_->info("{}", text); }
+void Log::info(std::string_view text) {
+    logger_->info("{}", text);
+}
 
-void Log::error(std::string_view text) { logger_->error("{}", text); }
+void Log::error(std::string_view text) {
+    logger_->error("{}", text);
+}
 
 void Log::addSink(std::shared_ptr<spdlog::sinks::sink> sink) {
     logger_->sinks().push_back(std::move(sink));
@@ -57,9 +63,13 @@ private:
     std::vector<LogEntry> entries_;
 };
 
-LogCapture::LogCapture(Log& log) : sink_(std::make_shared<Sink>()) { log.addSink(sink_); }
+LogCapture::LogCapture(Log& log) : sink_(std::make_shared<Sink>()) {
+    log.addSink(sink_);
+}
 
-std::vector<LogEntry> LogCapture::entries() const { return sink_->snapshot(); }
+std::vector<LogEntry> LogCapture::entries() const {
+    return sink_->snapshot();
+}
 
 std::vector<LogEntry> LogCapture::errors() const {
     std::vector<LogEntry> all = entries();

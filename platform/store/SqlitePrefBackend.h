@@ -18,7 +18,7 @@ inline constexpr std::int32_t kPrefApplicationId = 0x52445344;
 inline constexpr int kPrefSchemaVersion = 1;
 
 class SqlitePrefBackend final : public PrefBackend {
-  public:
+public:
     SqlitePrefBackend(std::string dataDir, Log& log);
     ~SqlitePrefBackend() override;
     SqlitePrefBackend(const SqlitePrefBackend&) = delete;
@@ -28,7 +28,7 @@ class SqlitePrefBackend final : public PrefBackend {
     bool commit(const std::vector<PrefEntry>& changed) override;
     void close() override;
 
-  private:
+private:
     enum class Outcome { Ready, Damaged, Failed };
     struct Check {
         Outcome outcome;

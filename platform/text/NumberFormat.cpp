@@ -39,7 +39,8 @@ std::string normalise(std::string_view name) {
         if (ch == '.' || ch == '@') {
             break;
         }
-        out.push_back(ch == '_' ? '-' : static_cast<char>(std::tolower(static_cast<unsigned char>(ch))));
+        out.push_back(ch == '_' ? '-'
+                                : static_cast<char>(std::tolower(static_cast<unsigned char>(ch))));
     }
     return out;
 }
@@ -89,6 +90,8 @@ std::string NumberFormat::grouped(long long value) const {
     return out;
 }
 
-std::string NumberFormat::plain(long long value) { return std::to_string(value); }
+std::string NumberFormat::plain(long long value) {
+    return std::to_string(value);
+}
 
 }  // namespace rs

@@ -32,7 +32,9 @@ void Image::describe(Describe<Image>& d) {
         .optional();
 }
 
-void Image::setFillAmount(float fill) { fillAmount_ = std::clamp(fill, 0.0f, 1.0f); }
+void Image::setFillAmount(float fill) {
+    fillAmount_ = std::clamp(fill, 0.0f, 1.0f);
+}
 
 void Button::describe(Describe<Button>& d) {
     d.bind("interactable", &Button::interactable)

@@ -39,7 +39,7 @@ protected:
 
     // Runs the game with `args`; `script` goes to its standard input.
     Outcome roadside(const std::string& args, const std::string& script = {},
-                 const std::string& env = {}) {
+                     const std::string& env = {}) {
         std::ofstream(dir_ / "stdin") << script;
         std::string command = env + " " + ROADSIDE_EXE + " " + args + " --data-dir '" +
                               data_.string() + "' <'" + (dir_ / "stdin").string() + "' >'" +
@@ -58,9 +58,9 @@ TEST_F(CommandLineTest, FirstHeadlessRunLeavesTheFirstLaunchSave) {
     ASSERT_EQ(roadside("play --headless --frames 120").exitCode, 0);
     Outcome list = roadside("prefs list");
     EXPECT_EQ(list.exitCode, 0);
-    for (const char* line : {"Para\tint\t5000\n", "ilkkit\tint\t1\n", "SesDuzeyi\tfloat\t0.5\n",
-                             "qualityIndexPref\tint\t0\n", "HamgiKalite\tint\t0\n",
-                             "SonSeciliArac\tint\t0\n"}) {
+    for (const char* line :
+         {"Para\tint\t5000\n", "ilkkit\tint\t1\n", "SesDuzeyi\tfloat\t0.5\n",
+          "qualityIndexPref\tint\t0\n", "HamgiKalite\tint\t0\n", "SonSeciliArac\tint\t0\n"}) {
         EXPECT_NE(list.out.find(line), std::string::npos) << line << "in\n" << list.out;
     }
     // A clean quit leaves the save as one file.
@@ -103,7 +103,7 @@ TEST_F(CommandLineTest, MalformedSceneFileStopsTheGameWithTheFileAndField) {
     std::ofstream(content / "garage.json") << scene;
 
     Outcome run = roadside("play --headless --frames 10", {},
-                       "ROADSIDE_CONTENT_DIR='" + content.string() + "'");
+                           "ROADSIDE_CONTENT_DIR='" + content.string() + "'");
     EXPECT_NE(run.exitCode, 0);
     EXPECT_NE(run.err.find((content / "garage.json").string()), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("ParaText"), std::string::npos) << run.err;
@@ -112,18 +112,18 @@ TEST_F(CommandLineTest, MalformedSceneFileStopsTheGameWithTheFileAndField) {
 
 TEST_F(CommandLineTest, ScriptDrivesTheShowroomThroughItsControls) {
     Outcome run = roadside("play --headless --script -",
-                       "frames 2\n"
-                       "print Canvas/Header/ParaText\n"
-                       "click Canvas/BuyBtn\n"
-                       "click Canvas/Sonrakibtn\n"
-                       "print Canvas/VehicleInfo/AracFiyatText\n"
-                       "click Canvas/PlayBtn\n"
-                       "print Canvas/BuyBtn\n"
-                       "seconds 0.5\n"
-                       "print Canvas/VehicleInfo/TSimg\n"
-                       "click Canvas/NoSuchButton\n"
-                       "quit\n"
-                       "print Canvas/Header/ParaText\n");
+                           "frames 2\n"
+                           "print Canvas/Header/ParaText\n"
+                           "click Canvas/BuyBtn\n"
+                           "click Canvas/Sonrakibtn\n"
+                           "print Canvas/VehicleInfo/AracFiyatText\n"
+                           "click Canvas/PlayBtn\n"
+                           "print Canvas/BuyBtn\n"
+                           "seconds 0.5\n"
+                           "print Canvas/VehicleInfo/TSimg\n"
+                           "click Canvas/NoSuchButton\n"
+                           "quit\n"
+                           "print Canvas/Header/ParaText\n");
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out,
               "Canvas/Header/ParaText: 5,000\n"
@@ -137,12 +137,13 @@ TEST_F(CommandLineTest, ScriptDrivesTheShowroomThroughItsControls) {
 
 TEST_F(CommandLineTest, PickingAMissionEndsTheRunAtTheDrivingSceneWithItsHandOver) {
     Outcome run = roadside("play --headless --script -",
-                       "click Canvas/PlayBtn\n"
-                       "click Canvas/MissionPanel/Missions/Mission0\n"
-                       "seconds 2\n"
-                       "print Canvas/Header/ParaText\n");
+                           "click Canvas/PlayBtn\n"
+                           "click Canvas/MissionPanel/Missions/Mission0\n"
+                           "seconds 2\n"
+                           "print Canvas/Header/ParaText\n");
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, "run ended: scene 1 could not be started: the driving scene is not built yet\n");
+    EXPECT_EQ(run.out,
+              "run ended: scene 1 could not be started: the driving scene is not built yet\n");
     EXPECT_EQ(roadside("prefs get GidilicekSahne").out, "1\n");
     EXPECT_EQ(roadside("prefs get SeciliGorev").out, "0\n");
     EXPECT_EQ(roadside("prefs get FreeAktif").out, "0\n");
@@ -154,11 +155,11 @@ TEST_F(CommandLineTest, MisuseIsRefusedWithAMessage) {
         std::string script;
         int exitCode;
     };
-    for (const Case& c : {Case{"play --headless --script -", "frames many\n", 2},
-                          Case{"play --headless --script -", "dance\n", 2},
-                          Case{"play --headless", "", 2}, Case{"play --headless --frames x", "", 2},
-                          Case{"fly", "", 2}, Case{"play --headless --script /no/such/file", "", 2},
-                          Case{"--bogus", "", 2}}) {
+    for (const Case& c :
+         {Case{"play --headless --script -", "frames many\n", 2},
+          Case{"play --headless --script -", "dance\n", 2}, Case{"play --headless", "", 2},
+          Case{"play --headless --frames x", "", 2}, Case{"fly", "", 2},
+          Case{"play --headless --script /no/such/file", "", 2}, Case{"--bogus", "", 2}}) {
         Outcome run = roadside(c.args, c.script);
         EXPECT_EQ(run.exitCode, c.exitCode) << c.args;
         EXPECT_FALSE(run.err.empty()) << c.args;

@@ -23,7 +23,7 @@ struct SavedPrefs {
 };
 
 class MemoryBackend : public PrefBackend {
-  public:
+public:
     explicit MemoryBackend(std::shared_ptr<SavedPrefs> saved) : saved_(std::move(saved)) {}
 
     std::vector<PrefEntry> load() override {
@@ -41,7 +41,7 @@ class MemoryBackend : public PrefBackend {
         return true;
     }
 
-  private:
+private:
     std::shared_ptr<SavedPrefs> saved_;
 };
 
@@ -60,7 +60,7 @@ void PrintTo(const CommandCase& tested, std::ostream* out) {
 }
 
 class PrefsCommandTest : public ::testing::TestWithParam<CommandCase> {
-  protected:
+protected:
     PrefsCommandTest() {
         saved_->values = {{"Para", 2500},
                           {"GazBas", 0.2f},
@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A save that cannot be written (disk full, read-only) must not be reported as done.
 class FailingBackend : public PrefBackend {
-  public:
+public:
     std::vector<PrefEntry> load() override { return {}; }
     bool commit(const std::vector<PrefEntry>&) override { return false; }
 };

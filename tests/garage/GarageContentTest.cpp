@@ -33,12 +33,14 @@ TEST(GarageContentTest, EveryControlArgumentFitsTheListItIndexes) {
         for (const ActionCall& call : button->onClick.calls()) {
             if (call.op == type->op("HangiSetButton")) {
                 ++qualityButtons;
-                EXPECT_LT(std::get<int>(call.arg), static_cast<int>(garage.manager->KaliteText.size()))
+                EXPECT_LT(std::get<int>(call.arg),
+                          static_cast<int>(garage.manager->KaliteText.size()))
                     << o.path();
             } else if (call.op == type->op("Levelci")) {
                 missions.insert(std::get<int>(call.arg));
             } else if (call.op == type->op("SesCal")) {
-                EXPECT_LT(std::get<int>(call.arg), static_cast<int>(garage.manager->GarageSesler.size()))
+                EXPECT_LT(std::get<int>(call.arg),
+                          static_cast<int>(garage.manager->GarageSesler.size()))
                     << o.path();
             }
         }

@@ -29,7 +29,7 @@ namespace rs::test {
 
 // Keeps the names of the clips played, so a test can tell which interface sound went out.
 class RecordingAudioDevice : public AudioDevice {
-  public:
+public:
     void play(const AudioClip& clip, float, bool) override { played.push_back(clip.name); }
     void stopAll() override {}
 
@@ -37,7 +37,7 @@ class RecordingAudioDevice : public AudioDevice {
 };
 
 class GarageHarness {
-  public:
+public:
     static constexpr double frame = 1.0 / 60.0;
 
     // `saved` is the store as the previous run left it.

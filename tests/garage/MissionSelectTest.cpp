@@ -19,7 +19,7 @@ constexpr const char* loadText = "Canvas/LoadPanel/LoadText";
 
 // Holds the loader thread inside a scene build until the test lets it go.
 class Gate {
-  public:
+public:
     void open() {
         {
             std::lock_guard lock(mutex_);
@@ -32,7 +32,7 @@ class Gate {
         opened_.wait(lock, [this] { return open_; });
     }
 
-  private:
+private:
     std::mutex mutex_;
     std::condition_variable opened_;
     bool open_ = false;
@@ -40,7 +40,7 @@ class Gate {
 
 // Stands in for the driving scene: its load stays in progress while the gate is shut.
 class GatedDrivingScene : public SceneSource {
-  public:
+public:
     explicit GatedDrivingScene(std::shared_ptr<Gate> gate) : gate_(std::move(gate)) {}
     bool build(Scene& scene, SceneLoad& load, std::string&) override {
         load.reportProgress(0.5f);
@@ -49,7 +49,7 @@ class GatedDrivingScene : public SceneSource {
         return true;
     }
 
-  private:
+private:
     std::shared_ptr<Gate> gate_;
 };
 

@@ -9,7 +9,7 @@ namespace rs {
 namespace {
 
 class AudioSourceTest : public testing::Test {
-  protected:
+protected:
     AudioSource& startWithSource(bool hidden = false) {
         h.start([&](Scene& s) {
             SceneObject& speaker = s.addObject("Speaker");

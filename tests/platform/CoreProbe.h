@@ -20,7 +20,7 @@ namespace rs::test {
 
 // What the probes of one test saw, in the order they saw it.
 class Journal {
-  public:
+public:
     void add(std::string entry) { entries_.push_back(std::move(entry)); }
 
     // Everything since the last take; with hook names ("update"), only entries of those hooks.
@@ -41,7 +41,7 @@ class Journal {
         return all;
     }
 
-  private:
+private:
     std::vector<std::string> entries_;
 };
 
@@ -77,7 +77,7 @@ enum class Hook {
 
 // Writes "name.hook" for every hook, then runs what the test attached to that hook.
 class Probe : public Component {
-  public:
+public:
     static void describe(Describe<Probe>& d) {
         d.bind("name", &Probe::name).bind("journal", &Probe::journal).optional();
     }
@@ -97,7 +97,7 @@ class Probe : public Component {
     std::string name;
     Journal* journal = nullptr;
 
-  protected:
+protected:
     void awake() override { fire(Hook::Awake, "awake"); }
     void onEnable() override { fire(Hook::OnEnable, "onEnable"); }
     void start() override { fire(Hook::Start, "start"); }
@@ -108,7 +108,7 @@ class Probe : public Component {
     void onDestroy() override { fire(Hook::OnDestroy, "onDestroy"); }
     void onApplicationQuit() override { fire(Hook::Quit, "quit"); }
 
-  private:
+private:
     void fire(Hook hook, std::string_view what) {
         note(what);
         auto it = actions_.find(hook);
@@ -129,20 +129,20 @@ struct RowName {
 
 // A scene whose objects a test builds in code.
 class CodeScene : public SceneSource {
-  public:
+public:
     explicit CodeScene(std::function<void(Scene&)> build) : build_(std::move(build)) {}
     bool build(Scene& scene, SceneLoad&, std::string&) override {
         build_(scene);
         return true;
     }
 
-  private:
+private:
     std::function<void(Scene&)> build_;
 };
 
 // An engine over a save in memory, stepped by hand.
 class CoreHarness {
-  public:
+public:
     static constexpr double frame = 1.0 / 60.0;
 
     CoreHarness() : capture(log), engine(log, std::make_unique<MemoryPrefBackend>(), "en-US") {

@@ -45,7 +45,7 @@ struct BackendRecord {
 };
 
 class RecordingBackend : public PrefBackend {
-  public:
+public:
     explicit RecordingBackend(std::shared_ptr<BackendRecord> record) : record_(std::move(record)) {}
 
     std::vector<PrefEntry> load() override {
@@ -74,7 +74,7 @@ class RecordingBackend : public PrefBackend {
         record_->note("close");
     }
 
-  private:
+private:
     std::shared_ptr<BackendRecord> record_;
 };
 
@@ -87,7 +87,7 @@ std::map<std::string, PrefValue> asMap(const std::vector<PrefEntry>& entries) {
 }
 
 class PrefStoreTest : public ::testing::Test {
-  protected:
+protected:
     std::unique_ptr<PrefStore> open() {
         return std::make_unique<PrefStore>(std::make_unique<RecordingBackend>(record_), log_);
     }

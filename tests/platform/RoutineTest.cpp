@@ -303,7 +303,7 @@ TEST(Schedule, CallWithNoDelayFiresThisFrameAndOneItMakesWaitsForTheNext) {
 
 // Counts the fixed physics steps the frame loop runs.
 class StepCounter : public FixedStepper {
-  public:
+public:
     void fixedStep(Scene&, double) override { ++steps; }
     int steps = 0;
 };

@@ -231,7 +231,7 @@ TEST(Removal, HiddenObjectGetsOnDestroyWithoutOnDisable) {
 
 // Records the frame stages that are not components' hooks.
 class StageRecorder : public FixedStepper, public FrameRenderer {
-  public:
+public:
     explicit StageRecorder(test::Journal& journal) : journal_(journal) {}
     void fixedStep(Scene&, double dt) override {
         EXPECT_DOUBLE_EQ(dt, Runtime::fixedDeltaTime);
@@ -239,7 +239,7 @@ class StageRecorder : public FixedStepper, public FrameRenderer {
     }
     void render(Scene&) override { journal_.add("screen.render"); }
 
-  private:
+private:
     test::Journal& journal_;
 };
 

@@ -21,7 +21,7 @@ namespace {
 
 // Counts the calls wired to it.
 class Counter : public Component {
-  public:
+public:
     static void describe(Describe<Counter>& d) { d.op("Bump", &Counter::Bump); }
     void Bump() { ++bumps; }
     int bumps = 0;
@@ -29,7 +29,7 @@ class Counter : public Component {
 
 // A shop controller with a binding of each kind a scene file sets.
 class Shop : public Component {
-  public:
+public:
     static void describe(Describe<Shop>& d) {
         d.bind("Title", &Shop::Title)
             .bind("Rows", &Shop::Rows)
@@ -63,7 +63,7 @@ class Shop : public Component {
 
 // References into and out of the subtree a copy is made of, and what one held at awake.
 class Car : public Component {
-  public:
+public:
     static void describe(Describe<Car>& d) {
         d.bind("Wheel", &Car::Wheel)
             .bind("Home", &Car::Home)
@@ -79,7 +79,7 @@ class Car : public Component {
     SceneObject* wheelAtAwake = nullptr;
     int awakes = 0;
 
-  protected:
+protected:
     void awake() override {
         wheelAtAwake = Wheel;
         ++awakes;
@@ -121,7 +121,7 @@ constexpr const char* garageScene = R"({
 
 // A scene file written for one test and loaded as scene 0.
 class SceneFileTest : public testing::Test {
-  protected:
+protected:
     SceneFileTest() {
         h.engine.registry.add<Counter>("Counter");
         h.engine.registry.add<Shop>("Shop");

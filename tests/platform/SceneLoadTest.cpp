@@ -21,7 +21,7 @@ using Entries = std::vector<std::string>;
 
 // Holds a build until the test lets it finish, so a load can be seen while it is in progress.
 class Gate {
-  public:
+public:
     void enter() {
         std::unique_lock lock(mutex_);
         entered_ = true;
@@ -38,7 +38,7 @@ class Gate {
         changed_.notify_all();
     }
 
-  private:
+private:
     std::mutex mutex_;
     std::condition_variable changed_;
     bool entered_ = false;
@@ -47,7 +47,7 @@ class Gate {
 
 // The next scene: half built, it waits at the gate, then adds its objects or fails.
 class GatedScene : public SceneSource {
-  public:
+public:
     GatedScene(Gate& gate, test::Journal& journal, bool fails)
         : gate_(gate), journal_(journal), fails_(fails) {}
 
@@ -66,14 +66,14 @@ class GatedScene : public SceneSource {
         return true;
     }
 
-  private:
+private:
     Gate& gate_;
     test::Journal& journal_;
     bool fails_;
 };
 
 class SceneLoadTest : public testing::Test {
-  protected:
+protected:
     // A build still held at the gate would keep the runtime from ending.
     ~SceneLoadTest() override { gate.open(); }
 

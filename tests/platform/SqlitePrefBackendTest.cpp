@@ -64,7 +64,7 @@ sqlite3_int64 queryInt(const fs::path& path, const char* sql) {
 }
 
 class SqliteSaveTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         std::string pattern = (fs::path(::testing::TempDir()) / "roadside-save-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
@@ -410,7 +410,7 @@ void PrintTo(const DataDirCase& tested, std::ostream* out) {
 }
 
 class DataDirTest : public ::testing::TestWithParam<DataDirCase> {
-  protected:
+protected:
     void SetUp() override {
         for (const char* name : kVariables) {
             const char* value = std::getenv(name);
