@@ -108,6 +108,7 @@ int play(const CommandLine& cl, rs::Log& log) {
     rs::GameOptions options;
     options.culture = cl.culture;
     rs::Game game(options, log, rs::openSqliteBackend(rs::resolveDataDir(cl.dataDir), log));
+    game.runtime().setFramesWaitForLoads(true);
     std::string error;
     if (!game.start(error)) {
         std::cerr << "roadside: " << error << "\n";

@@ -65,6 +65,13 @@ std::shared_ptr<SceneLoad> Runtime::loadSceneAsync(int buildIndex) {
 }
 
 void Runtime::activateBuiltScenes() {
+    if (framesWaitForLoads_) {
+        for (auto& pending : loads_) {
+            if (pending->worker.joinable()) {
+                pending->worker.join();
+            }
+        }
+    }
     while (!loads_.empty() && loads_.front()->built) {
         std::unique_ptr<PendingLoad> pending = std::move(loads_.front());
         loads_.erase(loads_.begin());

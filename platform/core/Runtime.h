@@ -119,6 +119,11 @@ public:
     void requestStop(std::string reason);
     const std::optional<std::string>& stopReason() const { return stopReason_; }
 
+    // A headless run steps frames as fast as it can, so a scene build on the loader thread would
+    // end after however many frames the machine happened to run meanwhile. With this set, a frame
+    // waits for the build in flight, and a run plays the same way every time.
+    void setFramesWaitForLoads(bool wait) { framesWaitForLoads_ = wait; }
+
     void setFixedStepper(FixedStepper* stepper) { stepper_ = stepper; }
     void setRenderer(FrameRenderer* renderer) { renderer_ = renderer; }
 
@@ -153,6 +158,7 @@ private:
     double fixedAccumulator_ = 0;
     std::uint64_t frame_ = 0;
     std::optional<std::string> stopReason_;
+    bool framesWaitForLoads_ = false;
     FixedStepper* stepper_ = nullptr;
     FrameRenderer* renderer_ = nullptr;
 };

@@ -1,6 +1,8 @@
 // Scene change tests: loader-thread builds, activation between frames, and the hand-off queue.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -126,6 +128,23 @@ TEST_F(SceneLoadTest, OldSceneRunsOnWhileTheNextIsBuiltAndEndsWhenItIsActivated)
     EXPECT_FLOAT_EQ(load->progress(), 1.0f);
     EXPECT_TRUE(load->isDone());
     EXPECT_FALSE(h.runtime().stopReason());
+}
+
+// A headless run: the frame after the load started is the one that activates the scene,
+// however long the build takes on the loader thread.
+TEST_F(SceneLoadTest, FramesThatWaitForLoadsActivateOnTheFrameAfterTheLoadStarted) {
+    startGarage(false);
+    h.runtime().setFramesWaitForLoads(true);
+    std::shared_ptr<SceneLoad> load = h.runtime().loadSceneAsync(1);
+    std::thread opener([this] {
+        gate.waitUntilEntered();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        gate.open();
+    });
+    h.step();
+    opener.join();
+    EXPECT_EQ(h.scene().buildIndex(), 1);
+    EXPECT_TRUE(load->isDone());
 }
 
 TEST_F(SceneLoadTest, FailedBuildStopsTheRunWithTheReasonAndKeepsTheOldScene) {
