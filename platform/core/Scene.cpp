@@ -84,31 +84,26 @@ void Scene::runStarts() {
     }
 }
 
-void Scene::runFixedUpdate() {
+// By index: a hook may add components, which wait for their Start before their first update.
+void Scene::runStarted(void (Component::*hook)()) {
     for (size_t i = 0; i < components_.size(); ++i) {
         Component& c = *components_[i];
         if (c.started_ && !c.removed_ && c.isActiveAndEnabled()) {
-            c.fixedUpdate();
+            (c.*hook)();
         }
     }
+}
+
+void Scene::runFixedUpdate() {
+    runStarted(&Component::fixedUpdate);
 }
 
 void Scene::runUpdate() {
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component& c = *components_[i];
-        if (c.started_ && !c.removed_ && c.isActiveAndEnabled()) {
-            c.update();
-        }
-    }
+    runStarted(&Component::update);
 }
 
 void Scene::runLateUpdate() {
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component& c = *components_[i];
-        if (c.started_ && !c.removed_ && c.isActiveAndEnabled()) {
-            c.lateUpdate();
-        }
-    }
+    runStarted(&Component::lateUpdate);
 }
 
 void Scene::runQuit() {

@@ -93,6 +93,7 @@ private:
     void scheduleCall(Component& owner, std::function<void()> call, double seconds);
     void requestRemoval(SceneObject& object);
 
+    void runStarted(void (Component::*hook)());
     void resumeSlot(RoutineSlot& slot);
     void park(RoutineSlot& slot, Wait wait);
     void dropFinishedRoutines();

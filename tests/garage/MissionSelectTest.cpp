@@ -2,13 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "GarageHarness.h"
+#include "tests/support/Gate.h"
 
 namespace rs::test {
 namespace {
@@ -17,34 +16,13 @@ constexpr const char* loadPanel = "Canvas/LoadPanel";
 constexpr const char* loadBar = "Canvas/LoadPanel/LoadBar";
 constexpr const char* loadText = "Canvas/LoadPanel/LoadText";
 
-// Holds the loader thread inside a scene build until the test lets it go.
-class Gate {
-public:
-    void open() {
-        {
-            std::lock_guard lock(mutex_);
-            open_ = true;
-        }
-        opened_.notify_all();
-    }
-    void wait() {
-        std::unique_lock lock(mutex_);
-        opened_.wait(lock, [this] { return open_; });
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable opened_;
-    bool open_ = false;
-};
-
 // Stands in for the driving scene: its load stays in progress while the gate is shut.
 class GatedDrivingScene : public SceneSource {
 public:
     explicit GatedDrivingScene(std::shared_ptr<Gate> gate) : gate_(std::move(gate)) {}
     bool build(Scene& scene, SceneLoad& load, std::string&) override {
         load.reportProgress(0.5f);
-        gate_->wait();
+        gate_->enter();
         scene.addObject("DrivingScene");
         return true;
     }

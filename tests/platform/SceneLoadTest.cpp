@@ -13,39 +13,15 @@
 #include <vector>
 
 #include "CoreProbe.h"
+#include "tests/support/Gate.h"
 
 namespace rs {
 namespace {
 
 using test::CoreHarness;
+using test::Gate;
 using test::Probe;
 using Entries = std::vector<std::string>;
-
-// Holds a build until the test lets it finish, so a load can be seen while it is in progress.
-class Gate {
-public:
-    void enter() {
-        std::unique_lock lock(mutex_);
-        entered_ = true;
-        changed_.notify_all();
-        changed_.wait(lock, [this] { return open_; });
-    }
-    void waitUntilEntered() {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return entered_; });
-    }
-    void open() {
-        std::lock_guard lock(mutex_);
-        open_ = true;
-        changed_.notify_all();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool entered_ = false;
-    bool open_ = false;
-};
 
 // The next scene: half built, it waits at the gate, then adds its objects or fails.
 class GatedScene : public SceneSource {
