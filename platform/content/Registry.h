@@ -335,7 +335,6 @@ public:
 
     const TypeInfo* find(std::string_view name) const;
     const TypeInfo* find(const Component& component) const;
-    const std::vector<std::unique_ptr<TypeInfo>>& types() const { return types_; }
 
     // Copies an object with its children and components under `parent`; references inside the
     // copied subtree point at the copies. The copy wakes once it is complete.

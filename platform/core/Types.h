@@ -5,11 +5,6 @@
 
 namespace rs {
 
-struct Vec2 {
-    float x = 0, y = 0;
-    friend bool operator==(const Vec2&, const Vec2&) = default;
-};
-
 struct Vec3 {
     float x = 0, y = 0, z = 0;
     friend bool operator==(const Vec3&, const Vec3&) = default;
@@ -17,7 +12,6 @@ struct Vec3 {
     Vec3 operator-(const Vec3& o) const { return {x - o.x, y - o.y, z - o.z}; }
     Vec3 operator*(float s) const { return {x * s, y * s, z * s}; }
     Vec3 scaled(const Vec3& o) const { return {x * o.x, y * o.y, z * o.z}; }
-    float length() const { return std::sqrt(x * x + y * y + z * z); }
 };
 
 // Unit quaternion; rotations compose as in a scene graph (parent * child).
@@ -55,7 +49,6 @@ struct Color {
 struct Rect {
     float x = 0, y = 0, w = 0, h = 0;
     friend bool operator==(const Rect&, const Rect&) = default;
-    bool contains(Vec2 p) const { return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h; }
 };
 
 }  // namespace rs

@@ -3,7 +3,6 @@
 
 #include <spdlog/logger.h>
 #include <spdlog/sinks/base_sink.h>
-#include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
 
 #include <algorithm>
@@ -36,12 +35,6 @@ void Log::addStderrSink() {
     auto sink = std::make_shared<spdlog::sinks::stderr_sink_mt>();
     sink->set_level(spdlog::level::err);
     sink->set_pattern("roadside: %v");
-    addSink(sink);
-}
-
-void Log::addFileSink(const std::string& path) {
-    auto sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path);
-    sink->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");
     addSink(sink);
 }
 

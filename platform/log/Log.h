@@ -37,8 +37,6 @@ public:
     void addSink(std::shared_ptr<spdlog::sinks::sink> sink);
     // Errors only, to standard error: what a headless run shows a tester.
     void addStderrSink();
-    // Every entry, appended to a file.
-    void addFileSink(const std::string& path);
 
 private:
     std::shared_ptr<spdlog::logger> logger_;

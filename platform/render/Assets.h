@@ -17,7 +17,6 @@ public:
     int height() const { return height_; }
     // The pixel at (x, y), clamped to the edges; y grows upwards from the bottom row.
     Color getPixel(int x, int y) const;
-    const std::vector<Color>& pixels() const { return pixels_; }
 
 private:
     std::string name_;

@@ -10,7 +10,6 @@ class QualitySettings {
 public:
     QualitySettings();
 
-    const std::vector<std::string>& levelNames() const { return names_; }
     int level() const { return level_; }
     // A level outside the list is clamped into it: a saved level from an edited save still
     // leaves the renderer with a level it knows.

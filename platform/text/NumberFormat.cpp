@@ -63,7 +63,7 @@ std::string_view separatorFor(const std::string& culture) {
 }  // namespace
 
 NumberFormat::NumberFormat(std::string_view culture)
-    : culture_(normalise(culture)), separator_(separatorFor(culture_)) {}
+    : separator_(separatorFor(normalise(culture))) {}
 
 std::string NumberFormat::cultureFromEnvironment() {
     for (const char* name : {"LC_ALL", "LC_NUMERIC", "LANG"}) {

@@ -15,16 +15,12 @@ public:
     // The player's culture: LC_ALL, else LC_NUMERIC, else LANG.
     static std::string cultureFromEnvironment();
 
-    const std::string& culture() const { return culture_; }
-    const std::string& groupSeparator() const { return separator_; }
-
     // Whole number with thousands groups and no decimals: 5000 -> "5,000" or "5.000".
     std::string grouped(long long value) const;
     // Bare decimal digits: 12345 -> "12345".
     static std::string plain(long long value);
 
 private:
-    std::string culture_;
     std::string separator_;
 };
 
