@@ -261,14 +261,16 @@ const TypeInfo* ComponentRegistry::find(const Component& component) const {
     return it == byType_.end() ? nullptr : it->second;
 }
 
-SceneObject& ComponentRegistry::copyTree(
-    const SceneObject& original, SceneObject& parent, CloneMap& map,
+// The copy is built apart from the tree, so copying an object under one of its own children
+// never walks into the copy being made.
+std::unique_ptr<SceneObject> ComponentRegistry::copyTree(
+    const SceneObject& original, CloneMap& map,
     std::vector<std::pair<Component*, const Component*>>& pairs) const {
-    SceneObject& copy = parent.addChild(original.name());
-    copy.tag_ = original.tag_;
-    copy.transform_ = original.transform_;
-    copy.active_ = original.active_;
-    map.add(&original, &copy);
+    auto copy = std::make_unique<SceneObject>(original.scene(), original.name());
+    copy->tag_ = original.tag_;
+    copy->transform_ = original.transform_;
+    copy->active_ = original.active_;
+    map.add(&original, copy.get());
     // Only registered types can be copied; every component a scene file makes is one.
     for (const auto& c : original.components_) {
         const TypeInfo* info = find(*c);
@@ -276,14 +278,16 @@ SceneObject& ComponentRegistry::copyTree(
             continue;
         }
         std::unique_ptr<Component> made = info->create();
-        made->object_ = &copy;
+        made->object_ = copy.get();
         made->enabled_ = c->enabled_;
         map.add(c.get(), made.get());
         pairs.emplace_back(made.get(), c.get());
-        copy.components_.push_back(std::move(made));
+        copy->components_.push_back(std::move(made));
     }
     for (const auto& child : original.children_) {
-        copyTree(*child, copy, map, pairs);
+        std::unique_ptr<SceneObject> childCopy = copyTree(*child, map, pairs);
+        childCopy->parent_ = copy.get();
+        copy->children_.push_back(std::move(childCopy));
     }
     return copy;
 }
@@ -292,14 +296,17 @@ SceneObject& ComponentRegistry::instantiate(const SceneObject& original,
                                             SceneObject& parent) const {
     CloneMap map;
     std::vector<std::pair<Component*, const Component*>> pairs;
-    SceneObject& copy = copyTree(original, parent, map, pairs);
-    for (auto [made, from] : pairs) {
+    std::unique_ptr<SceneObject> made = copyTree(original, map, pairs);
+    for (auto [copy, from] : pairs) {
         for (const BindingInfo& b : find(*from)->bindings) {
-            b.copy(*made, *from, map);
+            b.copy(*copy, *from, map);
         }
     }
-    for (auto [made, from] : pairs) {
-        copy.scene().componentAttached(*made);
+    SceneObject& copy = *made;
+    copy.parent_ = &parent;
+    parent.children_.push_back(std::move(made));
+    for (auto [component, from] : pairs) {
+        copy.scene().componentAttached(*component);
     }
     return copy;
 }

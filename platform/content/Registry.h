@@ -342,8 +342,9 @@ public:
 
 private:
     void insert(TypeInfo info);
-    SceneObject& copyTree(const SceneObject& original, SceneObject& parent, CloneMap& map,
-                          std::vector<std::pair<Component*, const Component*>>& pairs) const;
+    std::unique_ptr<SceneObject> copyTree(
+        const SceneObject& original, CloneMap& map,
+        std::vector<std::pair<Component*, const Component*>>& pairs) const;
 
     std::vector<std::unique_ptr<TypeInfo>> types_;
     std::unordered_map<std::string, const TypeInfo*> byName_;

@@ -29,6 +29,14 @@ void Runtime::addScene(int buildIndex, std::string name, std::unique_ptr<SceneSo
 }
 
 bool Runtime::loadScene(int buildIndex, std::string& error) {
+    // Inside a frame the running scene is the caller's own: replacing it would pull the scene out
+    // from under the hook that asked.
+    if (inFrame_) {
+        error = "scene " + std::to_string(buildIndex) +
+                " cannot be started inside a frame; a running game changes scene with "
+                "loadSceneAsync";
+        return false;
+    }
     auto it = scenes_.find(buildIndex);
     if (it == scenes_.end()) {
         error = "no scene has build index " + std::to_string(buildIndex);
@@ -124,6 +132,7 @@ void Runtime::requestStop(std::string reason) {
 }
 
 void Runtime::step(double dt) {
+    inFrame_ = true;
     ++frame_;
     unscaledDeltaTime_ = dt;
     unscaledTime_ += dt;
@@ -152,6 +161,7 @@ void Runtime::step(double dt) {
     if (renderer_ != nullptr && scene_) {
         renderer_->render(*scene_);
     }
+    inFrame_ = false;
 }
 
 void Runtime::quit() {

@@ -159,6 +159,7 @@ private:
     std::uint64_t frame_ = 0;
     std::optional<std::string> stopReason_;
     bool framesWaitForLoads_ = false;
+    bool inFrame_ = false;
     FixedStepper* stepper_ = nullptr;
     FrameRenderer* renderer_ = nullptr;
 };

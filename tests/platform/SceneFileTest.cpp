@@ -317,5 +317,18 @@ TEST_F(SceneFileTest, CopyAsChildRepointsReferencesInsideTheCopyAndWakesItOnceBo
     EXPECT_TRUE(h.scene().find("Templates/Car/Wheel")->activeSelf());
 }
 
+TEST_F(SceneFileTest, CopyUnderOneOfItsOwnChildrenCopiesTheTreeAsItWas) {
+    std::string error;
+    ASSERT_TRUE(load(garageScene, error)) << error;
+    SceneObject& car = *h.scene().find("Templates/Car");
+
+    h.engine.registry.instantiate(car, *h.scene().find("Templates/Car/Wheel"));
+
+    ASSERT_NE(h.scene().find("Templates/Car/Wheel/Car/Wheel"), nullptr);
+    EXPECT_TRUE(h.scene().find("Templates/Car/Wheel/Car/Wheel")->children().empty());
+    EXPECT_EQ(component<Car>("Templates/Car/Wheel/Car").Wheel,
+              h.scene().find("Templates/Car/Wheel/Car/Wheel"));
+}
+
 }  // namespace
 }  // namespace rs

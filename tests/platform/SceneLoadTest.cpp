@@ -20,6 +20,7 @@ namespace {
 
 using test::CoreHarness;
 using test::Gate;
+using test::Hook;
 using test::Probe;
 using Entries = std::vector<std::string>;
 
@@ -121,6 +122,18 @@ TEST_F(SceneLoadTest, FramesThatWaitForLoadsActivateOnTheFrameAfterTheLoadStarte
     opener.join();
     EXPECT_EQ(h.scene().buildIndex(), 1);
     EXPECT_TRUE(load->isDone());
+}
+
+TEST_F(SceneLoadTest, ImmediateLoadIsRefusedInsideAFrame) {
+    startGarage(false);
+    gate.open();
+    std::string error;
+    bool loaded = true;
+    h.probe("Garage").on(Hook::Update, [&](Probe&) { loaded = h.runtime().loadScene(1, error); });
+    h.step();
+    EXPECT_FALSE(loaded);
+    EXPECT_NE(error.find("inside a frame"), std::string::npos) << error;
+    EXPECT_EQ(h.scene().buildIndex(), 0);
 }
 
 TEST_F(SceneLoadTest, FailedBuildStopsTheRunWithTheReasonAndKeepsTheOldScene) {
