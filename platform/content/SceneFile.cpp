@@ -13,7 +13,7 @@ namespace {
 struct PendingComponent {
     Component* component;
     const TypeInfo* type;
-    const json* spec;
+    const json* entry;
     std::string objectPath;
 };
 
@@ -27,8 +27,8 @@ public:
             return;
         }
         std::set<std::string> names;
-        for (const json& spec : list) {
-            object(spec, parent, names);
+        for (const json& entry : list) {
+            object(entry, parent, names);
         }
     }
 
@@ -36,7 +36,7 @@ public:
         for (const PendingComponent& p : pending_) {
             ctx_.objectPath = p.objectPath;
             ctx_.component = p.type->name;
-            for (const auto& [key, value] : p.spec->items()) {
+            for (const auto& [key, value] : p.entry->items()) {
                 if (key != "type" && p.type->binding(key) == nullptr) {
                     ctx_.field = key;
                     ctx_.fail("unknown field");
@@ -44,14 +44,14 @@ public:
             }
             for (const BindingInfo& b : p.type->bindings) {
                 ctx_.field = b.name;
-                if (!p.spec->contains(b.name)) {
+                if (!p.entry->contains(b.name)) {
                     if (!b.optional) {
                         ctx_.fail("missing; the scene must set it");
                     }
                     continue;
                 }
                 size_t errorsBefore = ctx_.errors().size();
-                b.load(*p.component, (*p.spec)[b.name], ctx_);
+                b.load(*p.component, (*p.entry)[b.name], ctx_);
                 if (ctx_.errors().size() == errorsBefore && b.size(*p.component) < b.minSize) {
                     ctx_.fail("needs at least " + std::to_string(b.minSize) + " entries, has " +
                               std::to_string(b.size(*p.component)));
@@ -64,14 +64,14 @@ public:
     }
 
 private:
-    void object(const json& spec, SceneObject& parent, std::set<std::string>& siblings) {
+    void object(const json& entry, SceneObject& parent, std::set<std::string>& siblings) {
         std::string parentPath = parent.path();
-        if (!spec.is_object() || !spec.contains("name") || !spec["name"].is_string()) {
+        if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string()) {
             ctx_.objectPath = parentPath;
             ctx_.fail("every object needs a \"name\"");
             return;
         }
-        std::string name = spec["name"].get<std::string>();
+        std::string name = entry["name"].get<std::string>();
         std::string path = parentPath.empty() ? name : parentPath + "/" + name;
         ctx_.objectPath = path;
         ctx_.component.clear();
@@ -85,7 +85,7 @@ private:
             return;
         }
         SceneObject& made = parent.addChild(name);
-        for (const auto& [key, value] : spec.items()) {
+        for (const auto& [key, value] : entry.items()) {
             ctx_.field = key;
             if (key == "name" || key == "children" || key == "components") {
                 continue;
@@ -111,11 +111,11 @@ private:
             }
         }
         ctx_.field.clear();
-        if (spec.contains("components")) {
-            components(spec["components"], made, path);
+        if (entry.contains("components")) {
+            components(entry["components"], made, path);
         }
-        if (spec.contains("children")) {
-            objects(spec["children"], made);
+        if (entry.contains("children")) {
+            objects(entry["children"], made);
         }
     }
 
@@ -125,14 +125,14 @@ private:
             ctx_.fail("must be a list");
             return;
         }
-        for (const json& spec : list) {
+        for (const json& entry : list) {
             ctx_.objectPath = path;
             ctx_.field.clear();
-            if (!spec.is_object() || !spec.contains("type") || !spec["type"].is_string()) {
+            if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string()) {
                 ctx_.fail("every component needs a \"type\"");
                 continue;
             }
-            std::string typeName = spec["type"].get<std::string>();
+            std::string typeName = entry["type"].get<std::string>();
             const TypeInfo* type = ctx_.registry().find(typeName);
             if (type == nullptr) {
                 ctx_.component = typeName;
@@ -143,7 +143,7 @@ private:
             std::unique_ptr<Component> made = type->create();
             Component* raw = made.get();
             owner.attach(std::move(made));
-            pending_.push_back({raw, type, &spec, path});
+            pending_.push_back({raw, type, &entry, path});
         }
     }
 
