@@ -18,17 +18,14 @@ namespace {
 // with a clear message instead of a crash.
 class UnbuiltScene : public SceneSource {
 public:
-    UnbuiltScene(std::string what, std::shared_ptr<bool> reached)
-        : what_(std::move(what)), reached_(std::move(reached)) {}
+    explicit UnbuiltScene(std::string what) : what_(std::move(what)) {}
     bool build(Scene&, SceneLoad&, std::string& error) override {
-        *reached_ = true;
         error = what_ + " is not built yet";
         return false;
     }
 
 private:
     std::string what_;
-    std::shared_ptr<bool> reached_;
 };
 
 }  // namespace
@@ -46,7 +43,7 @@ Game::Game(const GameOptions& options, Log& log, std::unique_ptr<PrefBackend> sa
     runtime().addScene(garageScene, "garage",
                        std::make_unique<JsonSceneSource>(contentDir_ + "/garage.json"));
     runtime().addScene(drivingScene, "driving",
-                       std::make_unique<UnbuiltScene>("the driving scene", unbuiltReached_));
+                       std::make_unique<UnbuiltScene>("the driving scene"));
 }
 
 bool Game::start(std::string& error) {

@@ -30,13 +30,10 @@ public:
     Engine& engine() { return engine_; }
     Runtime& runtime() { return engine_.runtime; }
     PrefStore& prefs() { return engine_.prefs; }
-    // The run reached a scene this build does not have yet.
-    bool reachedUnbuiltScene() const { return *unbuiltReached_; }
 
 private:
     std::string contentDir_;
     Engine engine_;
-    std::shared_ptr<bool> unbuiltReached_ = std::make_shared<bool>(false);
 };
 
 std::string defaultContentDir();

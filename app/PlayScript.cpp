@@ -1,13 +1,13 @@
 // Play scripts: a tiny line language over the frame loop and the scene's widgets.
 #include "app/PlayScript.h"
 
-#include <charconv>
 #include <cmath>
 #include <istream>
 #include <ostream>
 #include <sstream>
 
 #include "app/Game.h"
+#include "app/NumberText.h"
 #include "platform/ui/Widgets.h"
 
 namespace rs {
@@ -15,12 +15,6 @@ namespace rs {
 namespace {
 
 constexpr double frameTime = 1.0 / 60.0;
-
-std::string shortest(float value) {
-    char buffer[32];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
 
 class ScriptRunner {
 public:
@@ -63,7 +57,7 @@ public:
             out_ << text->text << "\n";
         } else if (auto* image = object->getComponent<Image>();
                    image != nullptr && object->getComponent<Button>() == nullptr) {
-            out_ << shortest(image->fillAmount()) << "\n";
+            out_ << shortestText(image->fillAmount()) << "\n";
         } else {
             out_ << (object->activeInHierarchy() ? "shown" : "hidden") << "\n";
         }
@@ -78,12 +72,6 @@ private:
     Game& game_;
     std::ostream& out_;
 };
-
-template <class T>
-bool parseNumber(const std::string& word, T& value) {
-    auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-    return ec == std::errc{} && end == word.data() + word.size();
-}
 
 }  // namespace
 
@@ -116,13 +104,13 @@ PlayResult runPlayScript(Game& game, std::istream& script, std::ostream& out, st
         bool running = true;
         if (action == "frames") {
             long long count = 0;
-            if (!parseNumber(argument, count) || count < 0) {
+            if (!parseWhole(argument, count) || count < 0) {
                 return malformed("frames needs a whole number of frames");
             }
             running = runner.frames(count);
         } else if (action == "seconds") {
             double seconds = 0;
-            if (!parseNumber(argument, seconds) || !std::isfinite(seconds) || seconds < 0) {
+            if (!parseWhole(argument, seconds) || !std::isfinite(seconds) || seconds < 0) {
                 return malformed("seconds needs a number of seconds");
             }
             running = runner.frames(static_cast<long long>(std::ceil(seconds * 60.0 - 1e-9)));

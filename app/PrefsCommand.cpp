@@ -2,13 +2,12 @@
 #include "app/PrefsCommand.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <ostream>
 #include <string_view>
-#include <system_error>
 #include <type_traits>
 
+#include "app/NumberText.h"
 #include "platform/store/PrefStore.h"
 
 namespace rs {
@@ -24,45 +23,25 @@ constexpr const char* kUsage =
     "       roadside prefs get KEY\n"
     "       roadside prefs set KEY int|float|text VALUE\n";
 
-const char* typeWord(const PrefValue& value) {
-    switch (value.index()) {
-        case 0:
-            return "int";
-        case 1:
-            return "float";
-        default:
-            return "text";
-    }
-}
-
-// Shortest form that reads back as the same float: 0.2, not 0.200000003.
 std::string formatValue(const PrefValue& value) {
     return std::visit(
         [](const auto& v) -> std::string {
             using T = std::decay_t<decltype(v)>;
             if constexpr (std::is_same_v<T, std::string>) {
                 return v;
+            } else if constexpr (std::is_same_v<T, float>) {
+                return shortestText(v);
             } else {
-                char text[32];
-                const auto [end, error] = std::to_chars(text, text + sizeof text, v);
-                return error == std::errc{} ? std::string(text, end) : std::string();
+                return std::to_string(v);
             }
         },
         value);
 }
 
-// The whole text must be the number: "12abc", " 12" and "" are refused.
-template <typename T>
-bool parseWhole(std::string_view text, T& value) {
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    return error == std::errc{} && stop == end;
-}
-
 int list(PrefStore& store, std::ostream& out) {
     for (const PrefEntry& entry : store.entries()) {
-        out << entry.key << '\t' << typeWord(entry.value) << '\t' << formatValue(entry.value)
-            << '\n';
+        out << entry.key << '\t' << kPrefTypeNames[entry.value.index()] << '\t'
+            << formatValue(entry.value) << '\n';
     }
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/Game.h"
+#include "app/NumberText.h"
 #include "app/PlayScript.h"
 #include "app/PrefsCommand.h"
 #include "platform/log/Log.h"
@@ -86,16 +87,8 @@ int play(const CommandLine& cl, rs::Log& log) {
         return misuse("play --headless needs either --frames N or --script FILE");
     }
     long long frames = 0;
-    if (!cl.frames.empty()) {
-        try {
-            size_t used = 0;
-            frames = std::stoll(cl.frames, &used);
-            if (used != cl.frames.size() || frames < 0) {
-                return misuse("--frames needs a whole number");
-            }
-        } catch (const std::exception&) {
-            return misuse("--frames needs a whole number");
-        }
+    if (!cl.frames.empty() && (!rs::parseWhole(cl.frames, frames) || frames < 0)) {
+        return misuse("--frames needs a whole number");
     }
     std::ifstream file;
     if (!cl.script.empty() && cl.script != "-") {

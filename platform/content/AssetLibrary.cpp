@@ -5,11 +5,11 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/content/Registry.h"
+
 namespace rs {
 
 namespace {
-
-using json = nlohmann::json;
 
 struct Reader {
     std::string file;
@@ -21,18 +21,10 @@ struct Reader {
     }
 
     bool color(const json& j, Color& out) {
-        if (!j.is_array() || (j.size() != 3 && j.size() != 4)) {
+        if (!readColor(j, out)) {
             fail("expected a colour [r, g, b] or [r, g, b, a]");
             return false;
         }
-        for (const auto& v : j) {
-            if (!v.is_number()) {
-                fail("colour components must be numbers");
-                return false;
-            }
-        }
-        out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(),
-               j.size() == 4 ? j[3].get<float>() : 1.0f};
         return true;
     }
 

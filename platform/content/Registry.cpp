@@ -61,13 +61,19 @@ bool numbers(const json& j, std::initializer_list<size_t> sizes, float* out) {
 }
 }  // namespace
 
-void BindingTraits<Color>::load(const json& j, Color& out, LoadContext& ctx) {
+bool readColor(const json& j, Color& out) {
     float v[4] = {1, 1, 1, 1};
     if (!numbers(j, {3, 4}, v)) {
-        ctx.fail("expected a colour [r, g, b] or [r, g, b, a]");
-        return;
+        return false;
     }
     out = {v[0], v[1], v[2], v[3]};
+    return true;
+}
+
+void BindingTraits<Color>::load(const json& j, Color& out, LoadContext& ctx) {
+    if (!readColor(j, out)) {
+        ctx.fail("expected a colour [r, g, b] or [r, g, b, a]");
+    }
 }
 
 void BindingTraits<Vec3>::load(const json& j, Vec3& out, LoadContext& ctx) {

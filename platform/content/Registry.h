@@ -107,6 +107,9 @@ struct BindingTraits<std::string> {
     static void remap(std::string&, const CloneMap&) {}
 };
 
+// [r, g, b] or [r, g, b, a]; false, leaving `out` alone, for anything else.
+bool readColor(const json& j, Color& out);
+
 template <>
 struct BindingTraits<Color> {
     static void load(const json& j, Color& out, LoadContext& ctx);

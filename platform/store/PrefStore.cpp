@@ -46,9 +46,6 @@ struct Slot {
 
 using SlotMap = std::unordered_map<std::string, Slot, KeyHash, KeyEqual>;
 
-// Indexed like PrefValue's alternatives.
-constexpr const char* kTypeNames[] = {"int", "float", "text"};
-
 template <typename T>
 constexpr std::size_t kTypeIndex = std::is_same_v<T, int>     ? 0
                                    : std::is_same_v<T, float> ? 1
@@ -84,8 +81,8 @@ struct PrefStore::Impl {
         }
         node.second.mismatchLogged = true;
         log.error("pref \"" + node.first + "\" is stored as " +
-                  kTypeNames[node.second.value.index()] + " but read as " + kTypeNames[wanted] +
-                  "; it reads as empty");
+                  kPrefTypeNames[node.second.value.index()] + " but read as " +
+                  kPrefTypeNames[wanted] + "; it reads as empty");
     }
 
     template <typename T, typename V>

@@ -1,6 +1,7 @@
 // Persistent key-value store: every key served from memory, persisted off the frame thread.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,6 +13,9 @@ namespace rs {
 class Log;
 
 using PrefValue = std::variant<int, float, std::string>;
+
+// The word for each kind of value, indexed like PrefValue's alternatives.
+inline constexpr std::array<const char*, 3> kPrefTypeNames{"int", "float", "text"};
 
 struct PrefEntry {
     std::string key;
