@@ -13,7 +13,6 @@ AudioClip AudioClip::tone(std::string name, float frequency, double seconds,
                           std::string_view wave) {
     AudioClip clip;
     clip.name = std::move(name);
-    clip.frequency = frequency;
     clip.seconds = std::max(seconds, 0.0);
     auto count = static_cast<size_t>(clip.seconds * clip.sampleRate);
     clip.samples.resize(count);

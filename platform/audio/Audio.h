@@ -15,7 +15,6 @@ class Describe;
 struct AudioClip {
     std::string name;
     double seconds = 0;
-    float frequency = 440;
     int sampleRate = 22050;
     // Mono samples in -1..1, made once when the clip is defined.
     std::vector<float> samples;
@@ -28,13 +27,11 @@ class AudioDevice {
 public:
     virtual ~AudioDevice() = default;
     virtual void play(const AudioClip& clip, float volume, bool loop) = 0;
-    virtual void stopAll() = 0;
 };
 
 class NullAudioDevice : public AudioDevice {
 public:
     void play(const AudioClip&, float, bool) override {}
-    void stopAll() override {}
 };
 
 class AudioSource : public Component {

@@ -31,7 +31,6 @@ namespace rs::test {
 class RecordingAudioDevice : public AudioDevice {
 public:
     void play(const AudioClip& clip, float, bool) override { played.push_back(clip.name); }
-    void stopAll() override {}
 
     std::vector<std::string> played;
 };
