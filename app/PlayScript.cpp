@@ -259,7 +259,10 @@ const Action actions[] = {
          r.pref(l.words[0]);
          return {};
      }},
-    {"quit", 0, [](ScriptRunner&, const Line&) -> Done { return {{}, true}; }},
+    {"quit", 0,
+     [](ScriptRunner&, const Line&) -> Done {
+         return {{}, true};
+     }},
 };
 
 }  // namespace
@@ -294,8 +297,7 @@ PlayResult runPlayScript(Game& game, std::istream& script, std::ostream& out, st
             return malformed("unknown action");
         }
         if (line.words.size() != action->words) {
-            return malformed(std::string(action->name) + " takes " +
-                             std::to_string(action->words) +
+            return malformed(std::string(action->name) + " takes " + std::to_string(action->words) +
                              (action->words == 1 ? " argument" : " arguments"));
         }
         Done done = action->run(runner, line);

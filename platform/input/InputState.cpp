@@ -39,10 +39,10 @@ bool InputState::keyReleased(std::string_view name) const {
 
 int InputState::freePointerId() const {
     for (int id = 0;; ++id) {
-        bool busy = std::any_of(tracks_.begin(), tracks_.end(), [id](const Track& t) {
-            return t.pointerId == id && t.touching;
-        }) || std::any_of(pendingPointers_.begin(), pendingPointers_.end(),
-                          [id](const PointerInput& p) { return p.pointerId == id; });
+        bool busy = std::any_of(tracks_.begin(), tracks_.end(),
+                                [id](const Track& t) { return t.pointerId == id && t.touching; }) ||
+                    std::any_of(pendingPointers_.begin(), pendingPointers_.end(),
+                                [id](const PointerInput& p) { return p.pointerId == id; });
         if (!busy) {
             return id;
         }
@@ -73,6 +73,9 @@ bool InputState::take(Track& t, const PointerInput& input) {
     }
     switch (input.kind) {
         case PointerInput::Kind::Move:
+            if (input.x == t.x && input.y == t.y) {
+                return true;
+            }
             t.dx += input.x - t.x;
             t.dy += input.y - t.y;
             t.x = input.x;
@@ -111,7 +114,8 @@ void InputState::latchPointers() {
     for (Track& t : tracks_) {
         if (t.touching && t.phase == TouchPhase::Ended) {
             t.touching = false;
-            std::erase_if(touches_, [&](const Touch& touch) { return touch.pointerId == t.pointerId; });
+            std::erase_if(touches_,
+                          [&](const Touch& touch) { return touch.pointerId == t.pointerId; });
         }
         t.dx = t.dy = 0;
         t.closed = t.moved = t.begunOrEnded = false;
@@ -142,8 +146,8 @@ void InputState::latchPointers() {
         const Track& t = track(touch.pointerId);
         // A touch has no change of position in the frame it began, wherever the pointer was.
         bool began = t.phase == TouchPhase::Began;
-        touch = Touch{t.pointerId, t.x, canvasHeight - t.y, began ? 0 : t.dx, began ? 0 : -t.dy,
-                      t.phase};
+        touch = Touch{t.pointerId,       t.x,    canvasHeight - t.y, began ? 0 : t.dx,
+                      began ? 0 : -t.dy, t.phase};
     }
 }
 

@@ -142,26 +142,25 @@ TEST_P(KeyChanges, ShowOnePerFrame) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    InputState, KeyChanges,
-    testing::Values(
-        KeyRow{"DownThenUpLater",
-               {[](InputState& i) { i.key("Space", true); }, [](InputState&) {},
-                [](InputState& i) { i.key("Space", false); }},
-               {"110", "100", "001", "000"}},
-        KeyRow{"TapBetweenTwoFramesIsHeldForOneFrame",
-               {[](InputState& i) {
-                   i.key("Space", true);
-                   i.key("Space", false);
-               }},
-               {"110", "001", "000"}},
-        KeyRow{"RepeatedDownIsOnePress",
-               {[](InputState& i) {
-                   i.key("Space", true);
-                   i.key("Space", true);
-               }},
-               {"110", "100"}}),
-    ByName{});
+INSTANTIATE_TEST_SUITE_P(InputState, KeyChanges,
+                         testing::Values(KeyRow{"DownThenUpLater",
+                                                {[](InputState& i) { i.key("Space", true); },
+                                                 [](InputState&) {},
+                                                 [](InputState& i) { i.key("Space", false); }},
+                                                {"110", "100", "001", "000"}},
+                                         KeyRow{"TapBetweenTwoFramesIsHeldForOneFrame",
+                                                {[](InputState& i) {
+                                                    i.key("Space", true);
+                                                    i.key("Space", false);
+                                                }},
+                                                {"110", "001", "000"}},
+                                         KeyRow{"RepeatedDownIsOnePress",
+                                                {[](InputState& i) {
+                                                    i.key("Space", true);
+                                                    i.key("Space", true);
+                                                }},
+                                                {"110", "100"}}),
+                         ByName{});
 
 TEST(InputState, SecondaryButtonTapIsHeldForOneFrame) {
     InputState input;
