@@ -15,7 +15,9 @@
 #include "platform/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsTypes.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/physics/TriggerVolume.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/store/MemoryPrefBackend.h"
@@ -104,6 +106,14 @@ public:
         }
     }
 
+    // Frames until the physics world has stepped once more.
+    void physicsStep() {
+        PhysicsWorld& world = scene().service<PhysicsWorld>();
+        for (auto before = world.steps(); world.steps() == before;) {
+            step();
+        }
+    }
+
     Scene& scene() { return *engine.runtime.activeScene(); }
     SceneObject& at(const std::string& path) {
         SceneObject* o = scene().find(path);
@@ -181,10 +191,7 @@ private:
     }
 
     void build(Scene& s) {
-        SceneObject& ground = s.addObject("Ground");
-        auto& collider = ground.addComponent<Collider>();
-        collider.size = {4000, 1, 4000};
-        collider.center = {0, -0.5f, 0};
+        s.addObject("Ground").addComponent<Collider>().shape = "plane";
 
         s.addObject("Adverts").addComponent<BannerCounter>();
         s.addObject("DrivingButtons").addComponent<DrivingButtons>();
@@ -199,7 +206,7 @@ private:
             v.setTag("Player");
             v.transform().localPosition = {static_cast<float>(i) * 10.0f, 1.0f, 0};
             auto& shape = v.addComponent<Collider>();
-            shape.size = {1.8f, 1.2f, 4.6f};
+            shape.size = {1.9f, 1.1f, 5.0f};
             shape.center = {0, 0.3f, 0};
             v.addComponent<RigidBody>();
             v.addComponent<VehicleController>();
