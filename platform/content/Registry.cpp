@@ -13,6 +13,10 @@ LoadContext::LoadContext(Scene& scene, const AssetLibrary& assets,
 
 // An empty path would name the scene's invisible root, which no scene file can mean.
 SceneObject* LoadContext::object(std::string_view path) const {
+    if (path == "." || path.starts_with("./")) {
+        std::string_view inside = path.size() > 2 ? path.substr(2) : std::string_view{};
+        return instanceRoot == nullptr ? nullptr : instanceRoot->find(inside);
+    }
     return path.empty() ? nullptr : scene_.find(path);
 }
 
@@ -99,9 +103,12 @@ void BindingTraits<SceneObject*>::load(const json& j, SceneObject*& out, LoadCon
         ctx.fail("expected an object path");
         return;
     }
-    out = ctx.object(j.get<std::string>());
-    if (out == nullptr) {
-        ctx.fail("no object at path '" + j.get<std::string>() + "'");
+    const std::string& path = j.get_ref<const std::string&>();
+    out = ctx.object(path);
+    if (out == nullptr && ctx.instanceRoot == nullptr && path.starts_with(".")) {
+        ctx.fail("'" + path + "' starts from a template instance, and this object is in none");
+    } else if (out == nullptr) {
+        ctx.fail("no object at path '" + path + "'");
     }
 }
 

@@ -60,6 +60,8 @@ public:
     LoadContext(Scene& scene, const AssetLibrary& assets, const ComponentRegistry& registry,
                 std::string file);
 
+    // An object by its path from the scene root; "./Label" (or "." itself) starts from
+    // `instanceRoot` instead, so a template's bindings can name the objects of their own instance.
     SceneObject* object(std::string_view path) const;
     const AssetLibrary& assets() const { return assets_; }
     const ComponentRegistry& registry() const { return registry_; }
@@ -71,6 +73,7 @@ public:
     std::string objectPath;
     std::string component;
     std::string field;
+    SceneObject* instanceRoot = nullptr;
 
 private:
     Scene& scene_;
