@@ -3,6 +3,7 @@
 
 #include "platform/core/Scene.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/ui/StartActions.h"
 #include "platform/ui/Widgets.h"
 
 namespace rs {
@@ -255,6 +256,7 @@ ComponentRegistry::ComponentRegistry() {
     add<AudioSource>("AudioSource");
     add<MeshRenderer>("MeshRenderer");
     add<Camera>("Camera");
+    add<StartActions>("StartActions");
 }
 
 void ComponentRegistry::insert(TypeInfo info) {
