@@ -106,7 +106,8 @@ void BindingTraits<SceneObject*>::load(const json& j, SceneObject*& out, LoadCon
     }
     const std::string& path = j.get_ref<const std::string&>();
     out = ctx.object(path);
-    if (out == nullptr && ctx.instanceRoot == nullptr && path.starts_with(".")) {
+    bool relative = path == "." || path.starts_with("./");
+    if (out == nullptr && relative && ctx.instanceRoot == nullptr) {
         ctx.fail("'" + path + "' starts from a template instance, and this object is in none");
     } else if (out == nullptr) {
         ctx.fail("no object at path '" + path + "'");

@@ -751,8 +751,9 @@ private:
             ctx_.fail("objects nest deeper than " + std::to_string(maxDepth) + " levels");
             return;
         }
-        if (name.empty() || name.find('/') != std::string::npos) {
-            ctx_.fail("an object name is not empty and has no '/'");
+        // "." names a template instance in paths.
+        if (name.empty() || name == "." || name.find('/') != std::string::npos) {
+            ctx_.fail("an object name is not empty or '.', and has no '/'");
             return;
         }
         if (!siblings.insert(name).second) {

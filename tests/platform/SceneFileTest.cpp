@@ -163,8 +163,9 @@ protected:
 
 using Change = std::function<void(json&)>;
 
-std::string changed(const Change& change) {
-    json scene = json::parse(shopScene);
+// The scene `base` with one change made, as a file's text.
+std::string changed(const Change& change, const char* base = shopScene) {
+    json scene = json::parse(base);
     change(scene);
     return scene.dump(1);
 }
@@ -406,12 +407,8 @@ TEST_F(SceneFileTest, RepeatOnAGridPlacesEachNumberInItsColumnAndRow) {
     EXPECT_EQ(h.scene().find("Grid/Cell0"), nullptr);
 }
 
-using TemplateChange = std::function<void(json&)>;
-
-std::string changedTemplates(const TemplateChange& change) {
-    json scene = json::parse(templateScene);
-    change(scene);
-    return scene.dump(1);
+std::string changedTemplates(const Change& change) {
+    return changed(change, templateScene);
 }
 
 json& special(json& scene) {
