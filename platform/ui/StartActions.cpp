@@ -1,7 +1,7 @@
 // Start actions: the wired calls, made once at start.
 #include "platform/ui/StartActions.h"
 
-#include "platform/content/Registry.h"
+#include "platform/core/Describe.h"
 
 namespace rs {
 

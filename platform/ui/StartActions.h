@@ -2,8 +2,8 @@
 // before them in the file have started.
 #pragma once
 
+#include "platform/core/ActionList.h"
 #include "platform/core/Component.h"
-#include "platform/ui/ActionList.h"
 
 namespace rs {
 

@@ -1,10 +1,12 @@
-// Component registry: value readers, action-list wiring, lookups and copy-as-child.
-#include "platform/content/Registry.h"
+// Binding loader: value readers by type, reading by shape, and action-list wiring.
+#include "platform/content/BindingLoader.h"
 
+#include <functional>
+#include <typeindex>
+#include <unordered_map>
+
+#include "platform/content/AssetLibrary.h"
 #include "platform/core/Scene.h"
-#include "platform/render/MeshRenderer.h"
-#include "platform/ui/StartActions.h"
-#include "platform/ui/Widgets.h"
 
 namespace rs {
 
@@ -116,7 +118,25 @@ void BindingTraits<SceneObject*>::load(const json& j, SceneObject*& out, LoadCon
 
 namespace {
 
-bool readArg(const json& call, ArgKind kind, OpArg& arg, LoadContext& ctx) {
+const char* kindName(ArgKind kind) {
+    switch (kind) {
+        case ArgKind::Int:
+            return "a whole number";
+        case ArgKind::Float:
+            return "a number";
+        case ArgKind::Bool:
+            return "true or false";
+        case ArgKind::Text:
+            return "a text";
+        case ArgKind::None:
+            break;
+    }
+    return "nothing";
+}
+
+// A call without an 'arg' gets the control's value at run time, so its kind must be the one
+// the operation takes.
+bool readArg(const json& call, ArgKind kind, ArgKind passed, OpArg& arg, LoadContext& ctx) {
     bool has = call.contains("arg");
     if (kind == ArgKind::None) {
         if (has) {
@@ -125,43 +145,47 @@ bool readArg(const json& call, ArgKind kind, OpArg& arg, LoadContext& ctx) {
         return !has;
     }
     if (!has) {
-        ctx.fail("this operation needs an 'arg'");
+        if (kind == passed) {
+            return true;
+        }
+        if (passed == ArgKind::None) {
+            ctx.fail("this operation needs an 'arg'");
+        } else {
+            ctx.fail(std::string("this operation takes ") + kindName(kind) +
+                     " but the control passes " + kindName(passed) + "; give the call an 'arg'");
+        }
         return false;
     }
     const json& a = call["arg"];
+    bool fits = false;
     switch (kind) {
         case ArgKind::Int:
-            if (a.is_number_integer()) {
+            if ((fits = a.is_number_integer())) {
                 arg = a.get<int>();
-                return true;
             }
-            ctx.fail("'arg' must be a whole number");
-            return false;
+            break;
         case ArgKind::Float:
-            if (a.is_number()) {
+            if ((fits = a.is_number())) {
                 arg = a.get<float>();
-                return true;
             }
-            ctx.fail("'arg' must be a number");
-            return false;
+            break;
         case ArgKind::Bool:
-            if (a.is_boolean()) {
+            if ((fits = a.is_boolean())) {
                 arg = a.get<bool>();
-                return true;
             }
-            ctx.fail("'arg' must be true or false");
-            return false;
+            break;
         case ArgKind::Text:
-            if (a.is_string()) {
+            if ((fits = a.is_string())) {
                 arg = a.get<std::string>();
-                return true;
             }
-            ctx.fail("'arg' must be a text");
-            return false;
+            break;
         case ArgKind::None:
             break;
     }
-    return false;
+    if (!fits) {
+        ctx.fail(std::string("'arg' must be ") + kindName(kind));
+    }
+    return fits;
 }
 
 }  // namespace
@@ -196,7 +220,7 @@ void BindingTraits<ActionList>::load(const json& j, ActionList& out, LoadContext
         std::string opName = dot == std::string::npos ? std::string{} : op.substr(dot + 1);
         ActionCall bound;
         if (typeName == "SceneObject" && opName == "SetActive") {
-            if (readArg(call, ArgKind::Bool, bound.arg, ctx)) {
+            if (readArg(call, ArgKind::Bool, out.passes(), bound.arg, ctx)) {
                 bound.object = target;
                 out.add(std::move(bound));
             }
@@ -218,113 +242,147 @@ void BindingTraits<ActionList>::load(const json& j, ActionList& out, LoadContext
             continue;
         }
         bound.op = info;
-        if (readArg(call, info->arg, bound.arg, ctx)) {
+        if (readArg(call, info->arg, out.passes(), bound.arg, ctx)) {
             out.add(std::move(bound));
         }
     }
     ctx.field = field;
 }
 
-void BindingTraits<ActionList>::remap(ActionList& list, const CloneMap& m) {
-    for (ActionCall& call : list.calls()) {
-        call.component = m.map(call.component);
-        call.object = call.object == nullptr ? nullptr : m.map(call.object);
-    }
+namespace {
+
+using PlainReader = std::function<void(const json&, void*, LoadContext&)>;
+
+template <class M>
+void addReader(std::unordered_map<std::type_index, PlainReader>& readers) {
+    readers[typeid(M)] = [](const json& j, void* out, LoadContext& ctx) {
+        BindingTraits<M>::load(j, *static_cast<M*>(out), ctx);
+    };
 }
 
-const BindingInfo* TypeInfo::binding(std::string_view n) const {
-    for (const auto& b : bindings) {
-        if (b.name == n) {
-            return &b;
+// A shared asset by name.
+template <class A>
+void addAssetReader(std::unordered_map<std::type_index, PlainReader>& readers) {
+    PlainReader read = [](const json& j, void* out, LoadContext& ctx) {
+        if (!j.is_string()) {
+            ctx.fail("expected an asset name");
+            return;
+        }
+        A* found = ctx.assets().find<A>(j.get<std::string>());
+        if (found == nullptr) {
+            ctx.fail("no " + std::string(AssetLibrary::kind<A>()) + " named '" +
+                     j.get<std::string>() + "'");
+        }
+        *static_cast<A**>(out) = found;
+    };
+    readers[typeid(A*)] = read;
+    readers[typeid(const A*)] = read;
+}
+
+const std::unordered_map<std::type_index, PlainReader>& plainReaders() {
+    static const std::unordered_map<std::type_index, PlainReader> readers = [] {
+        std::unordered_map<std::type_index, PlainReader> r;
+        addReader<bool>(r);
+        addReader<int>(r);
+        addReader<unsigned>(r);
+        addReader<long long>(r);
+        addReader<float>(r);
+        addReader<double>(r);
+        addReader<std::string>(r);
+        addReader<Color>(r);
+        addReader<Vec3>(r);
+        addReader<Rect>(r);
+        addReader<SceneObject*>(r);
+        addReader<ActionList>(r);
+        addAssetReader<Texture>(r);
+        addAssetReader<Sprite>(r);
+        addAssetReader<Material>(r);
+        addAssetReader<AudioClip>(r);
+        return r;
+    }();
+    return readers;
+}
+
+void loadValue(const ValueType& type, const json& j, void* out, LoadContext& ctx);
+
+void loadRecord(const ValueType& type, const json& j, void* out, LoadContext& ctx) {
+    if (!j.is_object()) {
+        ctx.fail("expected an object of named fields");
+        return;
+    }
+    std::string field = ctx.field;
+    for (const auto& [key, value] : j.items()) {
+        bool known = false;
+        for (const BindingInfo& f : *type.fields) {
+            known = known || f.name == key;
+        }
+        if (!known) {
+            ctx.field = field + "." + key;
+            ctx.fail("unknown field");
         }
     }
-    return nullptr;
-}
-
-const OpInfo* TypeInfo::op(std::string_view n) const {
-    for (const auto& o : ops) {
-        if (o.name == n) {
-            return &o;
-        }
-    }
-    return nullptr;
-}
-
-ComponentRegistry::ComponentRegistry() {
-    add<Text>("Text");
-    add<Image>("Image");
-    add<Button>("Button");
-    add<AudioSource>("AudioSource");
-    add<MeshRenderer>("MeshRenderer");
-    add<Camera>("Camera");
-    add<StartActions>("StartActions");
-}
-
-void ComponentRegistry::insert(TypeInfo info) {
-    auto owned = std::make_unique<TypeInfo>(std::move(info));
-    byName_[owned->name] = owned.get();
-    byType_.emplace(owned->type, owned.get());
-    types_.push_back(std::move(owned));
-}
-
-const TypeInfo* ComponentRegistry::find(std::string_view name) const {
-    auto it = byName_.find(std::string(name));
-    return it == byName_.end() ? nullptr : it->second;
-}
-
-const TypeInfo* ComponentRegistry::find(const Component& component) const {
-    auto it = byType_.find(std::type_index(typeid(component)));
-    return it == byType_.end() ? nullptr : it->second;
-}
-
-// The copy is built apart from the tree, so copying an object under one of its own children
-// never walks into the copy being made.
-std::unique_ptr<SceneObject> ComponentRegistry::copyTree(
-    const SceneObject& original, CloneMap& map,
-    std::vector<std::pair<Component*, const Component*>>& pairs) const {
-    auto copy = std::make_unique<SceneObject>(original.scene(), original.name());
-    copy->tag_ = original.tag_;
-    copy->transform_ = original.transform_;
-    copy->active_ = original.active_;
-    map.add(&original, copy.get());
-    // Only registered types can be copied; every component a scene file makes is one.
-    for (const auto& c : original.components_) {
-        const TypeInfo* info = find(*c);
-        if (info == nullptr) {
+    for (const BindingInfo& f : *type.fields) {
+        ctx.field = field + "." + f.name;
+        if (!j.contains(f.name)) {
+            if (!f.optional) {
+                ctx.fail("missing; the scene must set it");
+            }
             continue;
         }
-        std::unique_ptr<Component> made = info->create();
-        made->object_ = copy.get();
-        made->enabled_ = c->enabled_;
-        map.add(c.get(), made.get());
-        pairs.emplace_back(made.get(), c.get());
-        copy->components_.push_back(std::move(made));
+        f.write(out, [&](void* value) { loadValue(*f.type, j[f.name], value, ctx); });
     }
-    for (const auto& child : original.children_) {
-        std::unique_ptr<SceneObject> childCopy = copyTree(*child, map, pairs);
-        childCopy->parent_ = copy.get();
-        copy->children_.push_back(std::move(childCopy));
-    }
-    return copy;
+    ctx.field = field;
 }
 
-SceneObject& ComponentRegistry::instantiate(const SceneObject& original,
-                                            SceneObject& parent) const {
-    CloneMap map;
-    std::vector<std::pair<Component*, const Component*>> pairs;
-    std::unique_ptr<SceneObject> made = copyTree(original, map, pairs);
-    for (auto [copy, from] : pairs) {
-        for (const BindingInfo& b : find(*from)->bindings) {
-            b.copy(*copy, *from, map);
+void loadValue(const ValueType& type, const json& j, void* out, LoadContext& ctx) {
+    switch (type.kind) {
+        case ValueKind::List: {
+            if (!j.is_array()) {
+                ctx.fail("expected a list");
+                return;
+            }
+            type.resize(out, j.size());
+            std::string field = ctx.field;
+            for (size_t i = 0; i < j.size(); ++i) {
+                ctx.field = field + "[" + std::to_string(i) + "]";
+                loadValue(*type.element, j[i], type.at(out, i), ctx);
+            }
+            ctx.field = field;
+            return;
         }
+        case ValueKind::ComponentRef: {
+            SceneObject* object = nullptr;
+            BindingTraits<SceneObject*>::load(j, object, ctx);
+            if (object == nullptr) {
+                return;
+            }
+            Component* found = type.findOn(*object);
+            if (found == nullptr) {
+                ctx.fail("object '" + object->path() + "' has no component of the type this needs");
+            }
+            type.point(out, found);
+            return;
+        }
+        case ValueKind::Record:
+            loadRecord(type, j, out, ctx);
+            return;
+        case ValueKind::Plain:
+            break;
     }
-    SceneObject& copy = *made;
-    copy.parent_ = &parent;
-    parent.children_.push_back(std::move(made));
-    for (auto [component, from] : pairs) {
-        copy.scene().componentAttached(*component);
+    const auto& readers = plainReaders();
+    auto it = readers.find(type.type);
+    if (it == readers.end()) {
+        ctx.fail("this field is set in code, not in a scene file");
+        return;
     }
-    return copy;
+    it->second(j, out, ctx);
+}
+
+}  // namespace
+
+void loadBinding(const BindingInfo& binding, Component& component, const json& j,
+                 LoadContext& ctx) {
+    binding.write(&component, [&](void* value) { loadValue(*binding.type, j, value, ctx); });
 }
 
 }  // namespace rs
