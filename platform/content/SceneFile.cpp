@@ -9,8 +9,8 @@
 #include <limits>
 #include <map>
 #include <optional>
-#include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/content/BindingLoader.h"
 
@@ -229,7 +229,7 @@ public:
             ctx_.field.clear();
             return;
         }
-        std::set<std::string> names;
+        std::unordered_set<std::string> names;
         for (const json& e : list) {
             entry(e, parent, parentPath, depth, root, names);
         }
@@ -335,7 +335,7 @@ private:
     }
 
     void entry(const json& e, SceneObject& parent, const std::string& parentPath, int depth,
-               SceneObject* root, std::set<std::string>& siblings) {
+               SceneObject* root, std::unordered_set<std::string>& siblings) {
         if (full_) {
             return;
         }
@@ -351,7 +351,7 @@ private:
     // {"use": T, "repeat": {"count": N, "from": S}, "name": "…{i}…", "set": {…}}: instances
     // S to S + N − 1, each with its number in place of "{i}".
     void repeat(const json& e, SceneObject& parent, const std::string& parentPath, int depth,
-                std::set<std::string>& siblings) {
+                std::unordered_set<std::string>& siblings) {
         ctx_.objectPath = parentPath;
         ctx_.field = "repeat";
         const json& r = e["repeat"];
@@ -469,7 +469,8 @@ private:
     }
 
     void instance(const json& e, std::optional<long long> number, SceneObject& parent,
-                  const std::string& parentPath, int depth, std::set<std::string>& siblings) {
+                  const std::string& parentPath, int depth,
+                  std::unordered_set<std::string>& siblings) {
         json& body = bodies_.emplace_back();
         if (resolve(e, number, parentPath, body)) {
             object(body, parent, parentPath, depth, nullptr, true, siblings);
@@ -735,7 +736,7 @@ private:
     }
 
     void object(const json& e, SceneObject& parent, const std::string& parentPath, int depth,
-                SceneObject* root, bool isInstance, std::set<std::string>& siblings) {
+                SceneObject* root, bool isInstance, std::unordered_set<std::string>& siblings) {
         ctx_.objectPath = parentPath;
         ctx_.component.clear();
         ctx_.field.clear();

@@ -473,6 +473,11 @@ std::string changedTemplates(const Change& change) {
 json& special(json& scene) {
     return scene["objects"][1]["children"][0];
 }
+// The template scene with one more change in the "set" of List/Special.
+std::function<std::string()> specialSets(std::string key, json value) {
+    return
+        [key, value] { return changedTemplates([&](json& s) { special(s)["set"][key] = value; }); };
+}
 json& rows(json& scene) {
     return scene["objects"][1]["children"][1];
 }
@@ -504,40 +509,22 @@ INSTANTIATE_TEST_SUITE_P(
               },
               {"object 'templates/Card'", "Card → Card"}},
         Fault{"OverrideOfAnUnknownField",
-              [] {
-                  return changedTemplates(
-                      [](json& s) { special(s)["set"]["Label/Text.txt"] = "x"; });
-              },
+              specialSets("Label/Text.txt", "x"),
               {"object 'List/Special'", "field 'set.Label/Text.txt'", "no field 'txt'"}},
         Fault{"OverrideOfAnObjectTheTemplateLacks",
-              [] {
-                  return changedTemplates(
-                      [](json& s) { special(s)["set"]["Lable/Text.text"] = "x"; });
-              },
+              specialSets("Lable/Text.text", "x"),
               {"object 'List/Special'", "field 'set.Lable/Text.text'", "'Lable'"}},
         Fault{"OverrideOfAComponentTheObjectLacks",
-              [] {
-                  return changedTemplates(
-                      [](json& s) { special(s)["set"]["Label/Button.label"] = "x"; });
-              },
+              specialSets("Label/Button.label", "x"),
               {"object 'List/Special'", "field 'set.Label/Button.label'", "no Button"}},
         Fault{"OverrideOfAListEntryTheTemplateLacks",
-              [] {
-                  return changedTemplates(
-                      [](json& s) { special(s)["set"]["Button.onClick[5].arg"] = 1; });
-              },
+              specialSets("Button.onClick[5].arg", 1),
               {"object 'List/Special'", "field 'set.Button.onClick[5].arg'", "[5]"}},
         Fault{"OverrideOfTheWrongKind",
-              [] {
-                  return changedTemplates(
-                      [](json& s) { special(s)["set"]["Label/Text.text"] = 5; });
-              },
+              specialSets("Label/Text.text", 5),
               {"object 'List/Special'", "field 'set.Label/Text.text'", "wrong kind"}},
         Fault{"OverrideTheOperationRefuses",
-              [] {
-                  return changedTemplates(
-                      [](json& s) { special(s)["set"]["Button.onClick[0].arg"] = 1.5; });
-              },
+              specialSets("Button.onClick[0].arg", 1.5),
               {"object 'List/Special'", "component Button", "field 'onClick[0]'"}},
         Fault{"OverrideIntoANestedInstanceOfAnUnknownField",
               [] {
