@@ -92,13 +92,16 @@ void BindingTraits<Vec3>::load(const json& j, Vec3& out, LoadContext& ctx) {
     out = {v[0], v[1], v[2]};
 }
 
+// A file places a widget from its object's position, so a template's widgets stand where its
+// instance stands; the engine reads rects as canvas pixels from then on.
 void BindingTraits<Rect>::load(const json& j, Rect& out, LoadContext& ctx) {
     float v[4] = {0, 0, 0, 0};
     if (!numbers(j, {4}, v)) {
         ctx.fail("expected [x, y, width, height]");
         return;
     }
-    out = {v[0], v[1], v[2], v[3]};
+    Vec3 at = ctx.owner == nullptr ? Vec3{} : ctx.owner->worldPosition();
+    out = {at.x + v[0], at.y + v[1], v[2], v[3]};
 }
 
 void BindingTraits<SceneObject*>::load(const json& j, SceneObject*& out, LoadContext& ctx) {

@@ -37,6 +37,8 @@ public:
     std::string objectPath;
     std::string component;
     std::string field;
+    // The object whose component is being read: a file gives rects from its position.
+    SceneObject* owner = nullptr;
     SceneObject* instanceRoot = nullptr;
 
 private:

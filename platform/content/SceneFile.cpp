@@ -238,6 +238,7 @@ public:
     void bindings() {
         for (const PendingComponent& p : pending_) {
             ctx_.objectPath = *p.objectPath;
+            ctx_.owner = &p.component->object();
             ctx_.instanceRoot = p.instanceRoot;
             ctx_.component = p.type->name;
             for (const auto& [key, value] : p.entry->items()) {
@@ -263,6 +264,7 @@ public:
             }
         }
         ctx_.objectPath.clear();
+        ctx_.owner = nullptr;
         ctx_.instanceRoot = nullptr;
         ctx_.component.clear();
         ctx_.field.clear();

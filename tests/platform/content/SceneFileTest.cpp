@@ -396,7 +396,7 @@ constexpr const char* templateScene = R"({
               {"target": "Shop", "op": "Shop.Pick", "arg": 0},
               {"target": "./Badge", "op": "SceneObject.SetActive", "arg": false}]}],
             "children": [
-              {"name": "Label", "components": [{"type": "Text", "text": ""}]},
+              {"name": "Label", "components": [{"type": "Text", "text": "", "rect": [1, 2, 30, 40]}]},
               {"name": "Badge", "components": [{"type": "Counter"}]}]},
     "PricedRow": {"use": "Row", "children": [
               {"name": "Price", "components": [{"type": "Text", "text": "free"}]}]},
@@ -424,6 +424,7 @@ TEST_F(SceneFileTest, TemplateInstancesCarryTheirOverridesNumbersAndOwnRelativeP
     EXPECT_EQ(shop.Title, &component<Text>("List/Special/Label"));
     EXPECT_EQ(shop.Title->text, "special");
     EXPECT_EQ(h.scene().find("List/Special")->transform().localPosition, (Vec3{5, 6, 0}));
+    EXPECT_EQ(shop.Title->rect, (Rect{6, 8, 30, 40})) << "a rect stands where its instance does";
     EXPECT_EQ(shop.Rows, (std::vector<SceneObject*>{
                              h.scene().find("List/Row0"), h.scene().find("List/Row1"),
                              h.scene().find("List/Row2"), h.scene().find("List/Special")}));
@@ -434,6 +435,8 @@ TEST_F(SceneFileTest, TemplateInstancesCarryTheirOverridesNumbersAndOwnRelativeP
         EXPECT_EQ(h.scene().find(row)->transform().localPosition,
                   (Vec3{0, 100.0f + 30.0f * static_cast<float>(i), 0}));
         EXPECT_EQ(component<Text>(row + "/Label").text, "Row " + std::to_string(i + 1));
+        EXPECT_EQ(component<Text>(row + "/Label").rect,
+                  (Rect{1, 102.0f + 30.0f * static_cast<float>(i), 30, 40}));
         EXPECT_EQ(component<Text>(row + "/Price").text, std::to_string(i));
     }
 
