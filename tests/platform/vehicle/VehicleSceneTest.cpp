@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 
+#include "platform/input/Controls.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -44,9 +45,6 @@ protected:
         registerVehicleTypes(h.engine.registry);
     }
     ~VehicleScene() override {
-        for (const char* key : {"Up", "Down", "Space"}) {
-            DrivingButtons::setKey(key, false);
-        }
         VehicleController::setMobileControlMode(MobileControlMode::TouchButtons);
     }
 
@@ -219,11 +217,11 @@ TEST_F(Buttons, PressingTheBrakeOrHandbrakeTellsTheOverrideOncePerPress) {
     buttons().BrakeUp();
     buttons().HandbrakeDown();
     buttons().HandbrakeUp();
-    DrivingButtons::setKey("Down", true);
+    h.engine.controls.key("Down", true);
     seconds(0.5);
-    DrivingButtons::setKey("Down", false);
+    h.engine.controls.key("Down", false);
     seconds(0.1);
-    DrivingButtons::setKey("Space", true);
+    h.engine.controls.key("Space", true);
     seconds(0.1);
     EXPECT_EQ(game().brakes, 4);
 }
@@ -234,7 +232,7 @@ TEST_F(Buttons, TheKeyboardDrivesInEveryModeAndOnlyTheModesControlsAreShown) {
     EXPECT_FALSE(h.scene().find("Panel/Wheel")->activeSelf());
     VehicleController::setMobileControlMode(MobileControlMode::SteeringWheel);
     buttons().RightDown();
-    DrivingButtons::setKey("Up", true);
+    h.engine.controls.key("Up", true);
     seconds(2);
     EXPECT_TRUE(h.scene().find("Panel/Wheel")->activeSelf());
     EXPECT_FALSE(h.scene().find("Panel/Touch")->activeSelf());
