@@ -30,6 +30,7 @@ TEST(DrivingStartup, EmptyStoreStartsMissionZeroWithVehicleZero) {
     EXPECT_NEAR(turn.w, startRotation(0).w, 1e-3);
     EXPECT_EQ(h.shownMissions(), std::vector<int>{0});
     EXPECT_TRUE(h.gm->targeticon->enabled());
+    EXPECT_EQ(h.guide().destinationIndex(), 0);
     EXPECT_EQ(h.engine.runtime.timeScale(), 1.0f);
     EXPECT_EQ(h.prefs().getFloat("GazBas"), 0.0f);
     EXPECT_TRUE(h.shown("Canvas/GearPanel"));
@@ -56,6 +57,7 @@ TEST(DrivingStartup, FreeDriveStartsOnMissionZerosStartPointAndStoresIt) {
     EXPECT_TRUE(h.shown("FreeObjeler"));
     EXPECT_TRUE(h.shownMissions().empty());
     EXPECT_FALSE(h.gm->targeticon->enabled());
+    EXPECT_FALSE(h.guide().guiding());
 }
 
 TEST(DrivingStartup, SelectedVehicleLeavesItsParent) {
@@ -68,6 +70,21 @@ TEST(DrivingStartup, SelectedVehicleLeavesItsParent) {
     EXPECT_NEAR(h.vehicle(3).worldRotation().y, startRotation(5).y, 1e-3);
     h.at("Vehicles").transform().localPosition = {500, 0, 500};
     expectAt(h.vehicle(3), startPoint(5));
+}
+
+TEST(DrivingStartup, StoredMissionIsShownAndGuidedTo) {
+    DrivingHarness h({{"SeciliGorev", 12}});
+    h.start();
+
+    EXPECT_EQ(h.shownMissions(), std::vector<int>{12});
+    EXPECT_EQ(h.guide().destinationIndex(), 12);
+    expectAt(h.vehicle(0), startPoint(12));
+}
+
+TEST(DrivingStartup, HeadlightButtonStartsGrey) {
+    DrivingHarness h;
+    h.start();
+    EXPECT_EQ(h.at("Canvas/Headlight").getComponent<Image>()->color, (Color{0.6f, 0.6f, 0.6f, 1}));
 }
 
 TEST(DrivingStartup, StoredGearChoiceSettlesTheGearPanel) {
