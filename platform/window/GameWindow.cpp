@@ -3,9 +3,34 @@
 
 #include <SDL.h>
 
+#ifdef __linux__
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
 #include "platform/window/Gl.h"
 
 namespace rs {
+
+namespace {
+
+// The GL driver and the libraries SDL opened for the window stay loaded until the process ends.
+// Unloading them when the window closes saves nothing at exit, and it would take their own
+// bookkeeping out of reach of a leak checker, which then reports it as lost.
+void keepLoadedLibrariesToTheEnd() {
+#ifdef __linux__
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0') {
+                dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            }
+            return 0;
+        },
+        nullptr);
+#endif
+}
+
+}  // namespace
 
 GameWindow::~GameWindow() {
     if (context_ != nullptr) {
@@ -16,6 +41,10 @@ GameWindow::~GameWindow() {
     }
     if (videoStarted_) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+        // The last SDL user out shuts SDL down whole, its D-Bus connection with it.
+        if (SDL_WasInit(0) == 0) {
+            SDL_Quit();
+        }
     }
 }
 
@@ -55,6 +84,7 @@ bool GameWindow::open(const WindowOptions& options, std::string& error) {
         return false;
     }
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+    keepLoadedLibrariesToTheEnd();
     return true;
 }
 

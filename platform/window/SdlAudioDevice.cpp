@@ -3,11 +3,18 @@
 
 #include <SDL.h>
 
+#include <filesystem>
+
 #include "platform/log/Log.h"
 
 namespace rs {
 
 std::unique_ptr<SdlAudioDevice> SdlAudioDevice::open(Log& log) {
+    // Without sound hardware ALSA fills the terminal with complaints before it gives up; only a
+    // sound server can then play anything. SDL_AUDIODRIVER in the environment still wins.
+    if (!std::filesystem::exists("/dev/snd")) {
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "pipewire,pulseaudio");
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log.info(std::string("no sound output, playing silently (") + SDL_GetError() + ")");
         return nullptr;
