@@ -3,6 +3,7 @@
 
 #include "platform/core/Scene.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleEffect.h"
 #include "platform/ui/Widgets.h"
 
 namespace rs {
@@ -248,6 +249,7 @@ ComponentRegistry::ComponentRegistry() {
     add<AudioSource>("AudioSource");
     add<MeshRenderer>("MeshRenderer");
     add<Camera>("Camera");
+    add<ParticleEffect>("ParticleEffect");
 }
 
 void ComponentRegistry::insert(TypeInfo info) {

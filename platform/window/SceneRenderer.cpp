@@ -7,6 +7,7 @@
 #include "platform/core/Scene.h"
 #include "platform/log/Log.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleEffect.h"
 
 namespace rs {
 
@@ -184,6 +185,9 @@ SceneRenderer::SceneRenderer(TextureCache& textures, Log& log) : textures_(textu
             error_ = program->error();
         }
     }
+    if (!particles_.ok() && error_.empty()) {
+        error_ = particles_.error();
+    }
     gl::GenBuffers(1, &instanceBuffer_);
     gl::GenVertexArrays(1, &emptyVertexArray_);
     for (int s = 0; s < primitiveShapeCount; ++s) {
@@ -207,8 +211,14 @@ void SceneRenderer::collect(const SceneObject& object, const Mat4& parent) {
     }
     const Mat4 world = parent * Mat4::fromTransform(object.transform());
     for (const auto& component : object.components()) {
+        if (!component->enabled()) {
+            continue;
+        }
         const auto* mesh = dynamic_cast<const MeshRenderer*>(component.get());
-        if (mesh == nullptr || !mesh->enabled()) {
+        if (mesh == nullptr) {
+            if (const auto* effect = dynamic_cast<const ParticleEffect*>(component.get())) {
+                particles_.add(*effect);
+            }
             continue;
         }
         std::optional<PrimitiveShape> shape = primitiveShape(mesh->mesh);
@@ -265,6 +275,7 @@ void SceneRenderer::draw(const Scene& scene, int width, int height, int shadowMa
     const Frustum frustum = Frustum::of(viewProjection);
 
     items_.clear();
+    particles_.clear();
     for (const auto& root : scene.roots()) {
         collect(*root, Mat4{});
     }
@@ -305,10 +316,13 @@ void SceneRenderer::draw(const Scene& scene, int width, int height, int shadowMa
     meshProgram_->set("uSkyAmbient", skyAmbient);
     meshProgram_->set("uGroundAmbient", groundAmbient);
     meshProgram_->set("uCameraPosition", eye);
-    meshProgram_->set("uFogColor", horizonOf(*camera));
     // Fog thickens over the far half of the view, so nothing pops out at the clipping distance.
-    meshProgram_->set("uFogStart", farClip * 0.5f);
-    meshProgram_->set("uFogEnd", farClip * 0.97f);
+    const Vec3 fogColor = horizonOf(*camera);
+    const float fogStart = farClip * 0.5f;
+    const float fogEnd = farClip * 0.97f;
+    meshProgram_->set("uFogColor", fogColor);
+    meshProgram_->set("uFogStart", fogStart);
+    meshProgram_->set("uFogEnd", fogEnd);
     meshProgram_->set("uTexture", 0);
     meshProgram_->set("uShadowMap", 1);
     gl::ActiveTexture(GL_TEXTURE1);
@@ -331,6 +345,11 @@ void SceneRenderer::draw(const Scene& scene, int width, int height, int shadowMa
     drawBatches(transparent_);
     gl::DepthMask(GL_TRUE);
     gl::Disable(GL_BLEND);
+    gl::Disable(GL_CULL_FACE);
+    particles_.draw(viewProjection, eyeRotation, eye, fogColor, fogStart, fogEnd);
+    if (particles_.count() > 0) {
+        ++drawCalls_;
+    }
     gl::Disable(GL_CULL_FACE);
     gl::Disable(GL_DEPTH_TEST);
     gl::BindVertexArray(0);

@@ -10,6 +10,7 @@
 
 #include "platform/window/GpuMesh.h"
 #include "platform/window/Mat4.h"
+#include "platform/window/ParticleRenderer.h"
 #include "platform/window/ShaderProgram.h"
 #include "platform/window/TextureCache.h"
 
@@ -36,8 +37,9 @@ public:
     // is drawn first; 0 draws no shadows.
     void draw(const Scene& scene, int width, int height, int shadowMapSize);
 
-    // What the last frame drew: meshes after culling, and the draw calls they took.
+    // What the last frame drew: meshes after culling, particles, and the draw calls they took.
     std::size_t drawnMeshes() const { return drawnMeshes_; }
+    std::size_t drawnParticles() const { return particles_.count(); }
     std::size_t drawCalls() const { return drawCalls_; }
 
 private:
@@ -64,6 +66,7 @@ private:
     std::unique_ptr<ShaderProgram> meshProgram_;
     std::unique_ptr<ShaderProgram> shadowProgram_;
     std::unique_ptr<ShaderProgram> skyProgram_;
+    ParticleRenderer particles_;
     GLuint instanceBuffer_ = 0;
     GLuint emptyVertexArray_ = 0;
     std::array<std::unique_ptr<GpuMesh>, primitiveShapeCount> meshes_;

@@ -11,6 +11,7 @@
 #include "../CoreProbe.h"
 #include "GlContext.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleEffect.h"
 #include "platform/ui/Widgets.h"
 #include "platform/window/RenderTarget.h"
 #include "platform/window/WindowRenderer.h"
@@ -134,6 +135,33 @@ TEST_F(RendererTest, SunShadowFallsOnTheGroundBesideABox) {
     const int shadowX = 23, sunnyX = 41, row = 32;
     EXPECT_LT(shaded.at(shadowX, row).brightness(), lit.at(shadowX, row).brightness() * 0.8);
     EXPECT_NEAR(shaded.at(sunnyX, row).brightness(), lit.at(sunnyX, row).brightness(), 6);
+}
+
+TEST_F(RendererTest, ParticlesGlowWhereTheirEffectEmitsAndNotOnceHidden) {
+    harness.start([&](Scene& s) {
+        camera(s, "Main", {0, 1, -5}, {0, 0, 0}, 100);
+        SceneObject& marker = s.addObject("Marker");
+        marker.transform().localPosition = {0, 0.6f, 0};
+        auto& effect = marker.addComponent<ParticleEffect>();
+        effect.radius = 0;
+        effect.speed = 0.2f;
+        effect.size = 0.8f;
+        effect.color = {1, 0.8f, 0, 1};
+    });
+    harness.steps(30);
+    auto reddest = [](const Picture& p) {
+        int most = 0;
+        for (int y = 28; y < 44; ++y) {
+            for (int x = 24; x < 40; ++x) {
+                most = std::max(most, p.at(x, y).r);
+            }
+        }
+        return most;
+    };
+    EXPECT_GT(reddest(drawScene(64, 0)), 180);
+    harness.scene().find("Marker")->setActive(false);
+    // The haze at the horizon alone is about a third red.
+    EXPECT_LT(reddest(drawScene(64, 0)), 120);
 }
 
 TEST_F(RendererTest, ImageFillsShowTheFilledShareOfTheirRectangle) {
