@@ -15,7 +15,7 @@
 #include "platform/window/PngFile.h"
 #include "platform/window/SdlAudioDevice.h"
 #include "platform/window/SdlInput.h"
-#include "platform/window/WidgetPointer.h"
+#include "platform/window/TextEditing.h"
 #include "platform/window/WindowRenderer.h"
 
 namespace rs {
@@ -58,7 +58,7 @@ int takePicture(Game& game, WindowRenderer& renderer, const WindowPlayOptions& o
         return 1;
     }
     Runtime& runtime = game.runtime();
-    runtime.setRenderer(&renderer);
+    runtime.addFrameSystem(FrameStage::Render, renderer);
     const long long frames = std::max(options.frames, 1LL);
     for (long long i = 0; i < frames; ++i) {
         runtime.step(1.0 / 60.0);
@@ -67,7 +67,7 @@ int takePicture(Game& game, WindowRenderer& renderer, const WindowPlayOptions& o
             break;
         }
     }
-    runtime.setRenderer(nullptr);
+    runtime.removeFrameSystem(renderer);
     if (!writePng(options.screenshot, options.width, options.height, renderer.readPicture())) {
         std::cerr << "roadside: cannot write " << options.screenshot << "\n";
         return 1;
@@ -79,12 +79,13 @@ void playUntilClosed(Game& game, GameWindow& window, WindowRenderer& renderer,
                      const WindowPlayOptions& options) {
     Runtime& runtime = game.runtime();
     SdlInput input;
-    WidgetPointer pointer(runtime);
+    TextEditing editing;
     FrameStats stats;
-    runtime.setRenderer(&renderer);
+    renderer.setTextEditing(&editing);
+    runtime.addFrameSystem(FrameStage::Render, renderer);
     Clock::time_point last = Clock::now();
     for (long long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
-        WindowRequests requests = input.pump(window.handle(), pointer);
+        WindowRequests requests = input.pump(window.handle(), game.controls(), editing);
         if (requests.quit) {
             break;
         }
@@ -97,7 +98,6 @@ void playUntilClosed(Game& game, GameWindow& window, WindowRenderer& renderer,
         int width = 0, height = 0;
         window.drawableSize(width, height);
         renderer.drawToWindow(width, height);
-        renderer.setPointerLook(pointer.look());
 
         const Clock::time_point start = Clock::now();
         // A long stall (a dragged window, a breakpoint) counts as a tenth of a second, so the
@@ -105,6 +105,9 @@ void playUntilClosed(Game& game, GameWindow& window, WindowRenderer& renderer,
         const double dt = std::clamp(std::chrono::duration<double>(start - last).count(), 0.0, 0.1);
         last = start;
         runtime.step(dt);
+        if (Scene* scene = runtime.activeScene()) {
+            editing.afterFrame(*scene, game.controls());
+        }
         const double stepped = secondsSince(start);
         const Clock::time_point swapStart = Clock::now();
         window.swap();
@@ -119,7 +122,8 @@ void playUntilClosed(Game& game, GameWindow& window, WindowRenderer& renderer,
             std::cout << report << std::endl;
         }
     }
-    runtime.setRenderer(nullptr);
+    runtime.removeFrameSystem(renderer);
+    renderer.setTextEditing(nullptr);
 }
 
 }  // namespace

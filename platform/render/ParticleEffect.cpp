@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/content/Registry.h"
+#include "platform/core/Describe.h"
 #include "platform/core/Runtime.h"
 
 namespace rs {

@@ -48,8 +48,16 @@ SdlAudioDevice::~SdlAudioDevice() {
     }
 }
 
-void SdlAudioDevice::play(const AudioClip& clip, float volume, bool loop) {
-    mixer_.play(clip, volume, loop);
+VoiceId SdlAudioDevice::play(const AudioClip& clip, float gain, bool loop) {
+    return mixer_.play(clip, gain, loop);
+}
+
+void SdlAudioDevice::stop(VoiceId voice) {
+    mixer_.stop(voice);
+}
+
+void SdlAudioDevice::setGain(VoiceId voice, float gain) {
+    mixer_.setGain(voice, gain);
 }
 
 void SdlAudioDevice::fill(void* self, std::uint8_t* stream, int bytes) {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/audio/Audio.h"
+#include "platform/audio/AudioDevice.h"
 #include "platform/window/VoiceMixer.h"
 
 namespace rs {
@@ -19,7 +20,9 @@ public:
     SdlAudioDevice(const SdlAudioDevice&) = delete;
     SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
 
-    void play(const AudioClip& clip, float volume, bool loop) override;
+    VoiceId play(const AudioClip& clip, float gain, bool loop) override;
+    void stop(VoiceId voice) override;
+    void setGain(VoiceId voice, float gain) override;
     VoiceMixer& mixer() { return mixer_; }
 
 private:

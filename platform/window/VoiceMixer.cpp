@@ -6,7 +6,7 @@
 
 namespace rs {
 
-VoiceMixer::VoiceId VoiceMixer::play(const AudioClip& clip, float gain, bool loop) {
+VoiceId VoiceMixer::play(const AudioClip& clip, float gain, bool loop) {
     std::lock_guard lock(mutex_);
     Voice* slot = nullptr;
     double leastLeft = 0;
@@ -43,9 +43,13 @@ bool VoiceMixer::playing(VoiceId voice) const {
                        [voice](const Voice& v) { return v.clip != nullptr && v.id == voice; });
 }
 
-void VoiceMixer::setMasterGain(float gain) {
+void VoiceMixer::setGain(VoiceId voice, float gain) {
     std::lock_guard lock(mutex_);
-    master_ = std::max(gain, 0.0f);
+    for (Voice& v : voices_) {
+        if (v.clip != nullptr && v.id == voice) {
+            v.gain = gain;
+        }
+    }
 }
 
 void VoiceMixer::setHum(float frequency, float gain) {
@@ -99,7 +103,7 @@ void VoiceMixer::mix(float* out, int count) {
         out[i] += static_cast<float>(v * humGain_);
     }
     for (int i = 0; i < count; ++i) {
-        out[i] = std::clamp(out[i] * master_, -1.0f, 1.0f);
+        out[i] = std::clamp(out[i], -1.0f, 1.0f);
     }
 }
 

@@ -7,12 +7,12 @@
 #include <mutex>
 
 #include "platform/audio/Audio.h"
+#include "platform/audio/AudioDevice.h"
 
 namespace rs {
 
 class VoiceMixer {
 public:
-    using VoiceId = std::uint32_t;
     static constexpr int maxVoices = 32;
 
     explicit VoiceMixer(int sampleRate) : sampleRate_(sampleRate) {}
@@ -21,12 +21,13 @@ public:
     // voice busy the one closest to its end gives way. Clips are shared assets that outlive the
     // mixer, so a voice keeps only a pointer.
     VoiceId play(const AudioClip& clip, float gain, bool loop);
-    // Stopping a voice that already ended does nothing.
+    // Stopping a voice that already ended does nothing; so does changing its gain.
     void stop(VoiceId voice);
+    void setGain(VoiceId voice, float gain);
     bool playing(VoiceId voice) const;
-    void setMasterGain(float gain);
-    // The engine's drone, its own voice beside the clips: a pitch in Hz and a loudness; a gain
-    // of 0 silences it. Both glide to the new values so a change never clicks.
+    // The engine's drone, its own voice beside the clips: a pitch in Hz and a loudness (the
+    // master volume already in it); a gain of 0 silences it. Both glide to the new values so a
+    // change never clicks.
     void setHum(float frequency, float gain);
 
     // Fills `out` with the next `count` samples at the mixer's rate.
@@ -45,7 +46,6 @@ private:
     mutable std::mutex mutex_;
     std::array<Voice, maxVoices> voices_{};
     VoiceId nextId_ = 1;
-    float master_ = 1;
     float humTargetFrequency_ = 0, humTargetGain_ = 0;
     double humFrequency_ = 0, humGain_ = 0, humPhase_ = 0;
 };

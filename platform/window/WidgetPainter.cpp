@@ -12,7 +12,10 @@
 #include <filesystem>
 
 #include "platform/core/Scene.h"
+#include "platform/input/Controls.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Widgets.h"
+#include "platform/window/TextEditing.h"
 
 namespace rs {
 
@@ -26,6 +29,9 @@ constexpr ImWchar glyphRanges[] = {0x0020, 0x017F, 0x2013, 0x2014, 0x2026, 0x202
 // Sizes the atlas holds, in reference pixels; a label is drawn from the nearest one at or above
 // its size, so text stays sharp from the small stat labels to the logo.
 constexpr float fontSizes[] = {16, 24, 34, 48, 72};
+
+// The colour a control shows its value in: a slider's fill, a toggle's tick.
+const Color accent{1.0f, 0.7f, 0.12f, 1};
 
 ImU32 rgba(const Color& c, float alphaScale = 1) {
     auto channel = [](float v) {
@@ -117,10 +123,12 @@ const WidgetPainter::Font& WidgetPainter::fontFor(float pixels) const {
     return fonts_.back();
 }
 
-void WidgetPainter::draw(const Scene& scene, int width, int height, const PointerLook& pointer) {
+void WidgetPainter::draw(const Scene& scene, int width, int height, const Controls& controls,
+                         const TextEditing* editing) {
     ImGui::SetCurrentContext(context_);
     canvas_ = Canvas::of(width, height);
-    pointer_ = pointer;
+    controls_ = &controls;
+    editing_ = editing;
     // Rebuilding the atlas costs a few milliseconds, so only a real change of size does it.
     const float uiScale = canvas_.uiScale();
     if (fonts_.empty() || std::abs(uiScale - fontScale_) > fontScale_ * 0.1f) {
@@ -157,37 +165,32 @@ void WidgetPainter::paint(const SceneObject& object) {
     if (!object.activeSelf()) {
         return;
     }
-    const Button* button = object.getComponent<Button>();
-    if (button != nullptr && !button->enabled()) {
-        button = nullptr;
+    State state;
+    if (const auto* control = object.getComponent<Selectable>();
+        control != nullptr && control->enabled()) {
+        state = {control, controls_->hovered(object), controls_->pressed(object)};
     }
-    bool labelled = false;
+    const Image* image = nullptr;
     for (const auto& component : object.components()) {
         if (!component->enabled()) {
             continue;
         }
-        if (const auto* image = dynamic_cast<const Image*>(component.get())) {
-            paintImage(*image, button);
+        if (const auto* i = dynamic_cast<const Image*>(component.get())) {
+            paintImage(*i, state);
+            image = image != nullptr ? image : i;
         } else if (const auto* text = dynamic_cast<const Text*>(component.get())) {
             paintText(text->text, text->rect, text->color, text->fontSize, text->align);
-            labelled = true;
         }
     }
-    if (button != nullptr && !button->label.empty() && !labelled) {
-        bool childLabel = std::any_of(object.children().begin(), object.children().end(),
-                                      [](const std::unique_ptr<SceneObject>& c) {
-                                          return c->getComponent<Text>() != nullptr;
-                                      });
-        if (!childLabel) {
-            paintText(button->label, button->rect, {1, 1, 1, 1}, button->rect.h * 0.42f, "center");
-        }
+    if (state.control != nullptr) {
+        paintControl(object, state, image);
     }
     for (const auto& child : object.children()) {
         paint(*child);
     }
 }
 
-void WidgetPainter::paintImage(const Image& image, const Button* button) {
+void WidgetPainter::paintImage(const Image& image, const State& state) {
     const Rect r = canvas_.toScreen(image.rect);
     if (r.w <= 0 || r.h <= 0) {
         return;
@@ -195,17 +198,18 @@ void WidgetPainter::paintImage(const Image& image, const Button* button) {
     const float s = canvas_.uiScale();
     const bool coversCanvas =
         image.rect.w >= Canvas::referenceWidth - 1 && image.rect.h >= Canvas::referenceHeight - 1;
+    const bool button = dynamic_cast<const Button*>(state.control) != nullptr;
     const float rounding =
-        coversCanvas ? 0 : std::min({r.h * (button != nullptr ? 0.32f : 0.5f), r.w * 0.5f, 22 * s});
+        coversCanvas ? 0 : std::min({r.h * (button ? 0.32f : 0.5f), r.w * 0.5f, 22 * s});
     Color color = image.color;
-    if (button != nullptr) {
-        // The tints a pressed, hovered and unavailable button takes on.
-        if (!button->interactable) {
+    if (state.control != nullptr) {
+        // The tints an unavailable, pressed and hovered control takes on.
+        if (!state.control->interactable) {
             color = scaled(color, 0.6f);
             color.a *= 0.6f;
-        } else if (pointer_.pressed == button) {
+        } else if (state.pressed) {
             color = scaled(color, 0.75f);
-        } else if (pointer_.hovered == button) {
+        } else if (state.hovered) {
             color = scaled(color, 1.18f);
         }
     }
@@ -257,9 +261,9 @@ void WidgetPainter::paintImage(const Image& image, const Button* button) {
         list_->AddImageRounded(textureId(texture), min, max, uvMin, uvMax, rgba(color), rounding);
         return;
     }
-    if (button != nullptr && color.a > 0) {
+    if (button && color.a > 0) {
         // A darker lip under the button and a gloss over its top half make it read as pressable.
-        const float lip = std::max(2.0f, 4 * s) * (pointer_.pressed == button ? 0.4f : 1.0f);
+        const float lip = std::max(2.0f, 4 * s) * (state.pressed ? 0.4f : 1.0f);
         list_->AddRectFilled(ImVec2(min.x, min.y + lip), ImVec2(max.x, max.y + lip),
                              rgba(scaled(color, 0.55f)), rounding);
         list_->AddRectFilled(min, max, rgba(color), rounding);
@@ -272,6 +276,103 @@ void WidgetPainter::paintImage(const Image& image, const Button* button) {
         return;
     }
     list_->AddRectFilled(min, max, rgba(color), rounding);
+}
+
+void WidgetPainter::paintControl(const SceneObject& object, const State& state,
+                                 const Image* image) {
+    const Rect r = canvas_.toScreen(state.control->rect);
+    if (r.w <= 0 || r.h <= 0) {
+        return;
+    }
+    const float s = canvas_.uiScale();
+    const float dim = state.control->interactable ? 1.0f : 0.5f;
+    const ImU32 track = image != nullptr ? 0 : IM_COL32(20, 24, 32, 200);
+    if (const auto* button = dynamic_cast<const Button*>(state.control)) {
+        const bool childLabel = std::any_of(object.children().begin(), object.children().end(),
+                                            [](const std::unique_ptr<SceneObject>& c) {
+                                                return c->getComponent<Text>() != nullptr;
+                                            });
+        if (!button->label.empty() && !childLabel && object.getComponent<Text>() == nullptr) {
+            paintText(button->label, button->rect, {1, 1, 1, dim}, button->rect.h * 0.42f,
+                      "center");
+        }
+    } else if (const auto* toggle = dynamic_cast<const Toggle*>(state.control)) {
+        // A rounded box at the left of the toggle's rectangle, ticked while on.
+        const float side = r.h;
+        const ImVec2 min{r.x, r.y}, max{r.x + side, r.y + side};
+        if (track != 0) {
+            list_->AddRectFilled(min, max, IM_COL32(245, 245, 245, static_cast<int>(230 * dim)),
+                                 side * 0.22f);
+        }
+        if (toggle->isOn()) {
+            const ImVec2 tick[3] = {{r.x + side * 0.22f, r.y + side * 0.52f},
+                                    {r.x + side * 0.42f, r.y + side * 0.72f},
+                                    {r.x + side * 0.78f, r.y + side * 0.28f}};
+            list_->AddPolyline(tick, 3, rgba(accent, dim), 0, std::max(2.0f, side * 0.14f));
+        }
+    } else if (const auto* slider = dynamic_cast<const Slider*>(state.control)) {
+        const float span = slider->maxValue - slider->minValue;
+        const float share =
+            span != 0 ? std::clamp((slider->value() - slider->minValue) / span, 0.0f, 1.0f) : 0;
+        const float barH = std::max(4 * s, r.h * 0.32f);
+        const float y = r.y + (r.h - barH) / 2;
+        const float knob = std::min(r.h * 0.5f, 18 * s);
+        const float x0 = r.x + knob, x1 = r.x + r.w - knob;
+        const float at = x0 + (x1 - x0) * share;
+        if (track != 0) {
+            list_->AddRectFilled(ImVec2(x0, y), ImVec2(x1, y + barH), track, barH / 2);
+        }
+        list_->AddRectFilled(ImVec2(x0, y), ImVec2(at, y + barH), rgba(accent, dim), barH / 2);
+        list_->AddCircleFilled(ImVec2(at, r.y + r.h / 2 + 2 * s), knob, IM_COL32(0, 0, 0, 70));
+        list_->AddCircleFilled(ImVec2(at, r.y + r.h / 2), knob,
+                               IM_COL32(255, 255, 255, static_cast<int>(255 * dim)));
+    } else if (const auto* bar = dynamic_cast<const Scrollbar*>(state.control)) {
+        // The handle runs along the bar's long side: from the top, or from the left.
+        const bool upright = r.h >= r.w;
+        const float length = upright ? r.h : r.w;
+        const float handle = std::max(length * bar->size(), std::min(r.w, r.h));
+        const float from = (length - handle) * bar->value();
+        if (track != 0) {
+            list_->AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.x + r.w, r.y + r.h), track,
+                                 std::min(r.w, r.h) / 2);
+        }
+        const ImVec2 min = upright ? ImVec2(r.x, r.y + from) : ImVec2(r.x + from, r.y);
+        const ImVec2 max = upright ? ImVec2(r.x + r.w, r.y + from + handle)
+                                   : ImVec2(r.x + from + handle, r.y + r.h);
+        list_->AddRectFilled(min, max,
+                             state.pressed ? IM_COL32(255, 255, 255, 255)
+                                           : IM_COL32(220, 224, 232, static_cast<int>(230 * dim)),
+                             std::min(r.w, r.h) / 2);
+    } else if (const auto* field = dynamic_cast<const InputField*>(state.control)) {
+        if (track != 0) {
+            list_->AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.x + r.w, r.y + r.h),
+                                 IM_COL32(248, 248, 250, static_cast<int>(240 * dim)),
+                                 std::min(r.h * 0.3f, 14 * s));
+        }
+        const bool editing = editing_ != nullptr && editing_->isEditing(object);
+        const std::string& shown = editing ? editing_->text() : field->text();
+        // Dark text on a light box, light text on a dark one.
+        const Color box = image != nullptr ? image->color : Color{0.97f, 0.97f, 0.98f, 1};
+        const bool lightBox = box.r * 0.3f + box.g * 0.59f + box.b * 0.11f > 0.5f;
+        const Color ink = lightBox ? Color{0.08f, 0.09f, 0.12f, dim} : Color{1, 1, 1, dim};
+        const float pad = 12 / canvas_.scaleX * s;
+        Rect inside = state.control->rect;
+        inside.x += pad;
+        inside.w -= 2 * pad;
+        const float size = state.control->rect.h * 0.45f;
+        if (shown.empty() && !editing) {
+            paintText(field->placeholder, inside, {ink.r, ink.g, ink.b, 0.45f * dim}, size, "left");
+        } else {
+            paintText(shown, inside, ink, size, "left");
+        }
+        if (editing && std::fmod(ImGui::GetTime(), 1.0) < 0.5) {
+            const Font& font = fontFor(size * s);
+            const float width = font.font->CalcTextSizeA(size * s, FLT_MAX, 0, shown.c_str()).x;
+            const float x = canvas_.toScreen(inside).x + width + 2 * s;
+            list_->AddLine(ImVec2(x, r.y + r.h * 0.22f), ImVec2(x, r.y + r.h * 0.78f), rgba(ink),
+                           std::max(1.5f, 2 * s));
+        }
+    }
 }
 
 void WidgetPainter::paintText(const std::string& text, const Rect& rect, const Color& color,

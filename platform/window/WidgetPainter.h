@@ -14,17 +14,12 @@ struct ImGuiContext;
 
 namespace rs {
 
+class Controls;
 class Scene;
 class SceneObject;
-class Button;
+class Selectable;
 class Image;
-class Text;
-
-// Which button the pointer is over and which one it holds down, for the buttons' look.
-struct PointerLook {
-    const Button* hovered = nullptr;
-    const Button* pressed = nullptr;
-};
+class TextEditing;
 
 class WidgetPainter {
 public:
@@ -34,8 +29,10 @@ public:
     WidgetPainter(const WidgetPainter&) = delete;
     WidgetPainter& operator=(const WidgetPainter&) = delete;
 
-    // Draws into the bound framebuffer of `width` x `height`.
-    void draw(const Scene& scene, int width, int height, const PointerLook& pointer);
+    // Draws into the bound framebuffer of `width` x `height`; the controls say which controls
+    // are hovered and held, `editing` what a field being typed into shows.
+    void draw(const Scene& scene, int width, int height, const Controls& controls,
+              const TextEditing* editing);
 
 private:
     struct Font {
@@ -43,9 +40,17 @@ private:
         float pixels;
     };
 
+    // How a control looks this frame.
+    struct State {
+        const Selectable* control = nullptr;
+        bool hovered = false;
+        bool pressed = false;
+    };
+
     void buildFonts(float uiScale);
     void paint(const SceneObject& object);
-    void paintImage(const Image& image, const Button* button);
+    void paintImage(const Image& image, const State& state);
+    void paintControl(const SceneObject& object, const State& state, const Image* image);
     void paintText(const std::string& text, const Rect& rect, const Color& color, float fontSize,
                    const std::string& align);
     const Font& fontFor(float pixels) const;
@@ -57,7 +62,8 @@ private:
     float fontScale_ = 0;
     Canvas canvas_;
     ImDrawList* list_ = nullptr;
-    PointerLook pointer_;
+    const Controls* controls_ = nullptr;
+    const TextEditing* editing_ = nullptr;
 };
 
 }  // namespace rs

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/core/Runtime.h"
 #include "platform/render/QualitySettings.h"
 
 namespace rs {
@@ -30,7 +31,7 @@ bool WindowRenderer::drawOffscreen(int width, int height) {
     return true;
 }
 
-void WindowRenderer::render(Scene& scene) {
+void WindowRenderer::runFrame(Scene& scene) {
     const auto start = std::chrono::steady_clock::now();
     const GLuint target = offscreen_ ? picture_.framebuffer() : 0;
     const QualitySettings::Level& level = quality_.current();
@@ -46,7 +47,7 @@ void WindowRenderer::render(Scene& scene) {
     }
     gl::BindFramebuffer(GL_FRAMEBUFFER, target);
     gl::Viewport(0, 0, width_, height_);
-    widgets_.draw(scene, width_, height_, look_);
+    widgets_.draw(scene, width_, height_, scene.runtime().controls(), editing_);
     lastRenderSeconds_ =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Runtime.h"
+#include "platform/core/Scene.h"
 #include "platform/window/RenderTarget.h"
 #include "platform/window/SceneRenderer.h"
 #include "platform/window/TextureCache.h"
@@ -18,7 +18,10 @@ namespace rs {
 class Log;
 class QualitySettings;
 
-class WindowRenderer : public FrameRenderer {
+class TextEditing;
+
+// The frame's last stage: add it to the runtime's render stage.
+class WindowRenderer : public FrameSystem {
 public:
     // Needs the window's GL context current.
     WindowRenderer(Log& log, const QualitySettings& quality, std::string fontFile);
@@ -33,8 +36,9 @@ public:
     // The last offscreen frame, top row first, RGBA.
     std::vector<std::uint8_t> readPicture() const { return picture_.readPixels(); }
 
-    void setPointerLook(const PointerLook& look) { look_ = look; }
-    void render(Scene& scene) override;
+    // What a field being typed into shows; none when nothing is typed in this window.
+    void setTextEditing(const TextEditing* editing) { editing_ = editing; }
+    void runFrame(Scene& scene) override;
 
     // Seconds the last render took to hand its work to the driver.
     double lastRenderSeconds() const { return lastRenderSeconds_; }
@@ -50,7 +54,7 @@ private:
     bool offscreen_ = false;
     int width_ = 1;
     int height_ = 1;
-    PointerLook look_;
+    const TextEditing* editing_ = nullptr;
     double lastRenderSeconds_ = 0;
 };
 

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-#include "../support/VirtualDisplay.h"
+#include "tests/support/VirtualDisplay.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "../../support/VirtualDisplay.h"
+#include "tests/support/VirtualDisplay.h"
 #include "platform/window/GameWindow.h"
 
 namespace rs::test {

@@ -8,13 +8,13 @@
 #include <functional>
 #include <vector>
 
-#include "../CoreProbe.h"
 #include "GlContext.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/ui/Widgets.h"
 #include "platform/window/RenderTarget.h"
 #include "platform/window/WindowRenderer.h"
+#include "tests/support/CoreProbe.h"
 
 namespace rs {
 namespace {
@@ -187,7 +187,7 @@ TEST_F(RendererTest, ImageFillsShowTheFilledShareOfTheirRectangle) {
         WindowRenderer renderer(h.log, h.engine.quality, defaultFontFile());
         ASSERT_TRUE(renderer.ok()) << renderer.error();
         ASSERT_TRUE(renderer.drawOffscreen(128, 72));
-        renderer.render(h.scene());
+        renderer.runFrame(h.scene());
         const Picture p(128, 72, renderer.readPicture());
         EXPECT_GT(p.at(row.filledX, row.filledY).g, 200);
         EXPECT_LT(p.at(row.emptyX, row.emptyY).g, 60);

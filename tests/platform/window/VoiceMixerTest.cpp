@@ -1,5 +1,5 @@
 // Voice mixer: clips play at their gain and rate, end or loop, give way when every voice is busy,
-// and the master gain scales the whole mix.
+// change gain while they play, and the mix stops at full scale.
 #include "platform/window/VoiceMixer.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +55,7 @@ TEST(VoiceMixer, BusyMixerGivesWayToTheVoiceNearestItsEnd) {
     const AudioClip longClip = level(0.01f, 100000);
     const AudioClip shortClip = level(0.01f, 10);
     VoiceMixer mixer(44100);
-    std::vector<VoiceMixer::VoiceId> voices;
+    std::vector<VoiceId> voices;
     for (int i = 0; i < VoiceMixer::maxVoices - 1; ++i) {
         voices.push_back(mixer.play(longClip, 1, false));
     }
@@ -68,13 +68,13 @@ TEST(VoiceMixer, BusyMixerGivesWayToTheVoiceNearestItsEnd) {
     }
 }
 
-TEST(VoiceMixer, MasterGainScalesTheMixAndFullScaleIsTheLimit) {
+TEST(VoiceMixer, GainChangesWhilePlayingAndFullScaleIsTheLimit) {
     const AudioClip clip = level(0.5f, 1000);
     VoiceMixer mixer(44100);
-    mixer.play(clip, 1, false);
-    mixer.setMasterGain(0.5f);
+    const auto voice = mixer.play(clip, 1, false);
+    mixer.setGain(voice, 0.5f);
     EXPECT_NEAR(mixed(mixer, 1)[0], 0.25f, 1e-6f);
-    mixer.setMasterGain(1);
+    mixer.setGain(voice, 1);
     for (int i = 0; i < 3; ++i) {
         mixer.play(clip, 1, false);
     }

@@ -1,0 +1,393 @@
+// Scene file tests: faults named by file, object and field; bindings, clicks, copy-as-child.
+#include "platform/content/SceneFile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "platform/content/BindingLoader.h"
+#include "platform/render/Animator.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Widgets.h"
+#include "tests/support/CoreProbe.h"
+
+namespace rs {
+namespace {
+
+// Counts the calls wired to it.
+class Counter : public Component {
+public:
+    static void describe(Describe<Counter>& d) { d.op("Bump", &Counter::Bump); }
+    void Bump() { ++bumps; }
+    int bumps = 0;
+};
+
+// A shop controller with a binding of each kind a scene file sets.
+class Shop : public Component {
+public:
+    static void describe(Describe<Shop>& d) {
+        d.bind("Title", &Shop::Title)
+            .bind("Rows", &Shop::Rows)
+            .atLeast(2)
+            .bind("Price", &Shop::Price)
+            .bind("Tint", &Shop::Tint)
+            .optional()
+            .bind("Paint", &Shop::Paint)
+            .optional()
+            .bind("Chime", &Shop::Chime)
+            .optional()
+            .bind("Counters", &Shop::Counters)
+            .optional()
+            .op("Buy", &Shop::Buy)
+            .op("Pick", &Shop::Pick)
+            .op("Tune", &Shop::Tune);
+    }
+    void Buy() { ++bought; }
+    void Pick(int row) { picked.push_back(row); }
+    void Tune(float level) { levels.push_back(level); }
+
+    Text* Title = nullptr;
+    std::vector<SceneObject*> Rows;
+    int Price = 0;
+    Color Tint;
+    Material* Paint = nullptr;
+    AudioClip* Chime = nullptr;
+    std::vector<Counter*> Counters;
+
+    int bought = 0;
+    std::vector<int> picked;
+    std::vector<float> levels;
+};
+
+// References into and out of the subtree a copy is made of, and what one held at awake.
+class Car : public Component {
+public:
+    static void describe(Describe<Car>& d) {
+        d.bind("Wheel", &Car::Wheel)
+            .bind("Home", &Car::Home)
+            .bind("WheelCounter", &Car::WheelCounter)
+            .bind("Parts", &Car::Parts);
+    }
+
+    SceneObject* Wheel = nullptr;
+    SceneObject* Home = nullptr;
+    Counter* WheelCounter = nullptr;
+    std::vector<SceneObject*> Parts;
+
+    SceneObject* wheelAtAwake = nullptr;
+    int awakes = 0;
+
+protected:
+    void awake() override {
+        wheelAtAwake = Wheel;
+        ++awakes;
+    }
+};
+
+constexpr const char* shopScene = R"({
+  "scene": "shop",
+  "objects": [
+    {"name": "Shop", "components": [{"type": "Shop", "Title": "Canvas/Title",
+      "Rows": ["Canvas/List/Row0", "Canvas/List/Row1"], "Price": 5000, "Tint": [1, 0, 0],
+      "Paint": "Red", "Chime": "Beep", "Counters": ["Canvas/List/Row0"]}]},
+    {"name": "Canvas", "children": [
+      {"name": "Title", "components": [{"type": "Text", "text": "Cars"}]},
+      {"name": "Bar", "components": [{"type": "Image", "fillAmount": 1.5}]},
+      {"name": "List", "children": [
+        {"name": "Row0", "components": [{"type": "Counter"}]},
+        {"name": "Row1", "active": false}]},
+      {"name": "BuyBtn", "components": [{"type": "Button", "onClick": [
+        {"target": "Shop", "op": "Shop.Buy"},
+        {"target": "Shop", "op": "Shop.Pick", "arg": 3},
+        {"target": "Canvas/List/Row1", "op": "SceneObject.SetActive", "arg": true}]}]},
+      {"name": "Volume", "components": [{"type": "Slider", "minValue": 0.0001, "value": 0.5,
+        "onValueChanged": [
+          {"target": "Shop", "op": "Shop.Tune"},
+          {"target": "Shop", "op": "Shop.Pick", "arg": 2}]}]},
+      {"name": "Lid", "components": [{"type": "Animator", "states": [
+        {"name": "Open", "length": 0.5, "onEnd": [{"target": "Shop", "op": "Shop.Buy"}]}]}]}]}]
+})";
+
+constexpr const char* garageScene = R"({
+  "objects": [
+    {"name": "Templates", "active": false, "children": [
+      {"name": "Car", "components": [{"type": "Car", "Wheel": "Templates/Car/Wheel",
+        "Home": "Garage", "WheelCounter": "Templates/Car/Wheel",
+        "Parts": ["Templates/Car/Wheel", "Garage"]}],
+       "children": [
+         {"name": "Wheel", "components": [{"type": "Counter"}]},
+         {"name": "Horn", "components": [{"type": "Button", "onClick": [
+           {"target": "Templates/Car/Wheel", "op": "Counter.Bump"},
+           {"target": "Garage", "op": "Counter.Bump"},
+           {"target": "Templates/Car/Wheel", "op": "SceneObject.SetActive", "arg": false}]}]}]}]},
+    {"name": "Garage", "components": [{"type": "Counter"}]}]
+})";
+
+// A scene file written for one test and loaded as scene 0.
+class SceneFileTest : public testing::Test {
+protected:
+    SceneFileTest() {
+        h.engine.registry.add<Counter>("Counter");
+        h.engine.registry.add<Shop>("Shop");
+        h.engine.registry.add<Car>("Car");
+        h.engine.assets.add(std::make_unique<Material>(Material{"Red", {1, 0, 0, 1}, nullptr}));
+        h.engine.assets.add(std::make_unique<AudioClip>(AudioClip::tone("Beep", 880, 0.1, "sine")));
+    }
+    ~SceneFileTest() override {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+    }
+
+    bool load(const std::string& text, std::string& error) {
+        std::ofstream(path) << text;
+        h.runtime().addScene(0, "test", std::make_unique<JsonSceneSource>(path));
+        return h.runtime().loadScene(0, error);
+    }
+    template <class T>
+    T& component(std::string_view objectPath) {
+        SceneObject* object = h.scene().find(objectPath);
+        T* found = object == nullptr ? nullptr : object->getComponent<T>();
+        if (found == nullptr) {
+            throw std::runtime_error("nothing to test at " + std::string(objectPath));
+        }
+        return *found;
+    }
+
+    // One file per test, named after it, so parallel test runs do not share one.
+    static std::string filePath() {
+        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(test->test_suite_name()) + "." + test->name();
+        std::replace(name.begin(), name.end(), '/', '.');
+        return (std::filesystem::path(testing::TempDir()) / (name + ".scene.json")).string();
+    }
+
+    test::CoreHarness h;
+    std::string path = filePath();
+};
+
+using Change = std::function<void(json&)>;
+
+std::string changed(const Change& change) {
+    json scene = json::parse(shopScene);
+    change(scene);
+    return scene.dump(1);
+}
+
+json& shopOf(json& scene) {
+    return scene["objects"][0]["components"][0];
+}
+json& canvasChild(json& scene, int index) {
+    return scene["objects"][1]["children"][index];
+}
+json& sliderCalls(json& scene) {
+    return canvasChild(scene, 4)["components"][0]["onValueChanged"];
+}
+json& lidStates(json& scene) {
+    return canvasChild(scene, 5)["components"][0]["states"];
+}
+json& buyCalls(json& scene) {
+    return canvasChild(scene, 3)["components"][0]["onClick"];
+}
+
+struct Fault {
+    const char* name;
+    std::function<std::string()> file;
+    // What the error must name besides the file.
+    std::vector<std::string> names;
+};
+
+class SceneFileFaultTest : public SceneFileTest, public testing::WithParamInterface<Fault> {};
+
+TEST_P(SceneFileFaultTest, RefusesTheSceneNamingTheFileTheObjectAndTheField) {
+    std::string error;
+    EXPECT_FALSE(load(GetParam().file(), error));
+
+    EXPECT_EQ(h.runtime().activeScene(), nullptr);
+    EXPECT_NE(error.find(path), std::string::npos) << error;
+    for (const std::string& name : GetParam().names) {
+        EXPECT_NE(error.find(name), std::string::npos) << "'" << name << "' not in: " << error;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, SceneFileFaultTest,
+    testing::Values(
+        Fault{"InvalidJson", [] { return std::string(shopScene).substr(0, 120); }, {"JSON"}},
+        Fault{"UnknownTopLevelKey",
+              [] { return changed([](json& s) { s["sceen"] = "shop"; }); },
+              {"'sceen'"}},
+        Fault{"UnknownComponentType",
+              [] {
+                  return changed(
+                      [](json& s) { canvasChild(s, 0)["components"][0]["type"] = "Txet"; });
+              },
+              {"object 'Canvas/Title'", "Txet"}},
+        Fault{"UnknownField",
+              [] { return changed([](json& s) { shopOf(s)["Prise"] = 5000; }); },
+              {"object 'Shop'", "field 'Prise'"}},
+        Fault{"UnknownObjectKey",
+              [] { return changed([](json& s) { canvasChild(s, 2)["visible"] = true; }); },
+              {"object 'Canvas/List'", "field 'visible'"}},
+        Fault{"BadPathInABinding",
+              [] { return changed([](json& s) { shopOf(s)["Title"] = "Canvas/Titel"; }); },
+              {"object 'Shop'", "field 'Title'", "Canvas/Titel"}},
+        Fault{"BadPathInAList",
+              [] { return changed([](json& s) { shopOf(s)["Rows"][1] = "Canvas/List/Row9"; }); },
+              {"object 'Shop'", "field 'Rows[1]'", "Canvas/List/Row9"}},
+        Fault{"EmptyPathInAList",
+              [] { return changed([](json& s) { shopOf(s)["Rows"][0] = ""; }); },
+              {"object 'Shop'", "field 'Rows[0]'"}},
+        Fault{"PathToAnObjectWithoutTheComponent",
+              [] { return changed([](json& s) { shopOf(s)["Title"] = "Canvas/List"; }); },
+              {"object 'Shop'", "field 'Title'", "Canvas/List"}},
+        Fault{"UnknownOperationInAnOnClick",
+              [] { return changed([](json& s) { buyCalls(s)[0]["op"] = "Shop.Sell"; }); },
+              {"object 'Canvas/BuyBtn'", "field 'onClick[0]'", "Shop.Sell"}},
+        Fault{"BadTargetInAnOnClick",
+              [] { return changed([](json& s) { buyCalls(s)[2]["target"] = "Canvas/Lisst"; }); },
+              {"object 'Canvas/BuyBtn'", "field 'onClick[2]'", "Canvas/Lisst"}},
+        Fault{"ArgumentOfTheWrongKind",
+              [] { return changed([](json& s) { buyCalls(s)[1]["arg"] = "3"; }); },
+              {"object 'Canvas/BuyBtn'", "field 'onClick[1]'"}},
+        Fault{"ArgumentToAnOperationThatTakesNone",
+              [] { return changed([](json& s) { buyCalls(s)[0]["arg"] = 1; }); },
+              {"object 'Canvas/BuyBtn'", "field 'onClick[0]'"}},
+        Fault{"TextForAWholeNumber",
+              [] { return changed([](json& s) { shopOf(s)["Price"] = "5000"; }); },
+              {"object 'Shop'", "field 'Price'"}},
+        Fault{"FractionForAWholeNumber",
+              [] { return changed([](json& s) { shopOf(s)["Price"] = 49.5; }); },
+              {"object 'Shop'", "field 'Price'"}},
+        Fault{"UnknownAsset",
+              [] { return changed([](json& s) { shopOf(s)["Paint"] = "Blue"; }); },
+              {"object 'Shop'", "field 'Paint'", "Blue"}},
+        Fault{"ListShorterThanItsBindingNeeds",
+              [] { return changed([](json& s) { shopOf(s)["Rows"] = {"Canvas/List/Row0"}; }); },
+              {"object 'Shop'", "field 'Rows'"}},
+        Fault{"MissingRequiredBinding",
+              [] { return changed([](json& s) { shopOf(s).erase("Price"); }); },
+              {"object 'Shop'", "field 'Price'"}},
+        Fault{"SliderWiredToAWholeNumberOperationWithoutAnArgument",
+              [] { return changed([](json& s) { sliderCalls(s)[1].erase("arg"); }); },
+              {"object 'Canvas/Volume'", "field 'onValueChanged[1]'", "a whole number"}},
+        Fault{"SliderWiredToShowAnObjectWithoutAnArgument",
+              [] {
+                  return changed([](json& s) {
+                      sliderCalls(s)[0] = {{"target", "Shop"}, {"op", "SceneObject.SetActive"}};
+                  });
+              },
+              {"object 'Canvas/Volume'", "field 'onValueChanged[0]'", "true or false"}},
+        Fault{"RecordFieldMissing",
+              [] { return changed([](json& s) { lidStates(s)[0].erase("length"); }); },
+              {"object 'Canvas/Lid'", "field 'states[0].length'"}},
+        Fault{"RecordFieldUnknown",
+              [] { return changed([](json& s) { lidStates(s)[0]["lenght"] = 1; }); },
+              {"object 'Canvas/Lid'", "field 'states[0].lenght'"}},
+        Fault{"DuplicateSiblingNames",
+              [] {
+                  return changed(
+                      [](json& s) { canvasChild(s, 2)["children"][1]["name"] = "Row0"; });
+              },
+              {"object 'Canvas/List/Row0'"}}),
+    test::RowName{});
+
+TEST_F(SceneFileTest, GoodFileBindsReferencesListsAssetsAndWiredClicks) {
+    std::string error;
+    ASSERT_TRUE(load(shopScene, error)) << error;
+
+    Shop& shop = component<Shop>("Shop");
+    EXPECT_EQ(shop.Title, &component<Text>("Canvas/Title"));
+    EXPECT_EQ(shop.Title->text, "Cars");
+    EXPECT_EQ(shop.Rows, (std::vector<SceneObject*>{h.scene().find("Canvas/List/Row0"),
+                                                    h.scene().find("Canvas/List/Row1")}));
+    EXPECT_EQ(shop.Counters, std::vector<Counter*>{&component<Counter>("Canvas/List/Row0")});
+    EXPECT_EQ(shop.Price, 5000);
+    EXPECT_EQ(shop.Tint, (Color{1, 0, 0, 1}));
+    EXPECT_EQ(shop.Paint, h.engine.assets.find<Material>("Red"));
+    EXPECT_EQ(shop.Chime, h.engine.assets.find<AudioClip>("Beep"));
+    EXPECT_FLOAT_EQ(component<Image>("Canvas/Bar").fillAmount(), 1.0f);
+    EXPECT_FALSE(h.scene().find("Canvas/List/Row1")->activeSelf());
+
+    EXPECT_TRUE(component<Button>("Canvas/BuyBtn").click());
+    EXPECT_EQ(shop.bought, 1);
+    EXPECT_EQ(shop.picked, std::vector<int>{3});
+    EXPECT_TRUE(h.scene().find("Canvas/List/Row1")->activeSelf());
+}
+
+TEST_F(SceneFileTest, SliderPassesItsValueAndAFixedArgumentStaysFixed) {
+    std::string error;
+    ASSERT_TRUE(load(shopScene, error)) << error;
+    Shop& shop = component<Shop>("Shop");
+    Slider& volume = component<Slider>("Canvas/Volume");
+    EXPECT_FLOAT_EQ(volume.value(), 0.5f);
+    EXPECT_TRUE(shop.levels.empty());
+
+    volume.setValue(0.25f);
+    volume.setValue(0.25f);
+    volume.setValue(-3);
+    EXPECT_EQ(shop.levels, (std::vector<float>{0.25f, 0.0001f}));
+    EXPECT_EQ(shop.picked, (std::vector<int>{2, 2}));
+}
+
+TEST_F(SceneFileTest, AnimatorStateEndsOnceAndFiresItsWiredEvent) {
+    std::string error;
+    ASSERT_TRUE(load(shopScene, error)) << error;
+    Animator& lid = component<Animator>("Canvas/Lid");
+    lid.play("Open");
+    h.steps(3, 0.2);
+    EXPECT_EQ(component<Shop>("Shop").bought, 1);
+    EXPECT_FLOAT_EQ(lid.normalizedTime(), 1.0f);
+}
+
+TEST_F(SceneFileTest, CopyAsChildRepointsReferencesInsideTheCopyAndWakesItOnceBound) {
+    std::string error;
+    ASSERT_TRUE(load(garageScene, error)) << error;
+    SceneObject& garage = *h.scene().find("Garage");
+
+    SceneObject& copy = h.scene().instantiate(*h.scene().find("Templates/Car"), garage);
+
+    ASSERT_EQ(&copy, h.scene().find("Garage/Car"));
+    SceneObject* copiedWheel = h.scene().find("Garage/Car/Wheel");
+    Car& car = component<Car>("Garage/Car");
+    EXPECT_EQ(car.Wheel, copiedWheel);
+    EXPECT_EQ(car.WheelCounter, &component<Counter>("Garage/Car/Wheel"));
+    EXPECT_EQ(car.Home, &garage);
+    EXPECT_EQ(car.Parts, (std::vector<SceneObject*>{copiedWheel, &garage}));
+    EXPECT_EQ(car.wheelAtAwake, copiedWheel);
+    EXPECT_EQ(car.awakes, 1);
+
+    Car& original = component<Car>("Templates/Car");
+    EXPECT_EQ(original.Wheel, h.scene().find("Templates/Car/Wheel"));
+    EXPECT_EQ(original.awakes, 0);
+
+    EXPECT_TRUE(component<Button>("Garage/Car/Horn").click());
+    EXPECT_EQ(component<Counter>("Garage/Car/Wheel").bumps, 1);
+    EXPECT_EQ(component<Counter>("Garage").bumps, 1);
+    EXPECT_EQ(component<Counter>("Templates/Car/Wheel").bumps, 0);
+    EXPECT_FALSE(copiedWheel->activeSelf());
+    EXPECT_TRUE(h.scene().find("Templates/Car/Wheel")->activeSelf());
+}
+
+TEST_F(SceneFileTest, CopyUnderOneOfItsOwnChildrenCopiesTheTreeAsItWas) {
+    std::string error;
+    ASSERT_TRUE(load(garageScene, error)) << error;
+    SceneObject& car = *h.scene().find("Templates/Car");
+
+    h.scene().instantiate(car, *h.scene().find("Templates/Car/Wheel"));
+
+    ASSERT_NE(h.scene().find("Templates/Car/Wheel/Car/Wheel"), nullptr);
+    EXPECT_TRUE(h.scene().find("Templates/Car/Wheel/Car/Wheel")->children().empty());
+    EXPECT_EQ(component<Car>("Templates/Car/Wheel/Car").Wheel,
+              h.scene().find("Templates/Car/Wheel/Car/Wheel"));
+}
+
+}  // namespace
+}  // namespace rs

@@ -1,0 +1,181 @@
+// Scene object tests: world transforms through the tree, and moving objects in and out of view.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/support/CoreProbe.h"
+
+namespace rs {
+namespace {
+
+using test::CoreHarness;
+using test::Probe;
+using Entries = std::vector<std::string>;
+
+void expectNear(Vec3 actual, Vec3 expected) {
+    EXPECT_NEAR(actual.x, expected.x, 1e-4);
+    EXPECT_NEAR(actual.y, expected.y, 1e-4);
+    EXPECT_NEAR(actual.z, expected.z, 1e-4);
+}
+
+// G at (10, 0, 0), scaled 2 and turned 90 degrees about y; P one unit along G's x; C one unit
+// along P's x. A quarter turn about y takes +x to -z.
+void buildTurnedAndScaledTree(Scene& s) {
+    SceneObject& g = s.addObject("G");
+    g.transform().localPosition = {10, 0, 0};
+    g.transform().localScale = {2, 2, 2};
+    g.transform().localRotation = Quat::fromEulerDegrees({0, 90, 0});
+    SceneObject& p = g.addChild("P");
+    p.transform().localPosition = {1, 0, 0};
+    p.addChild("C").transform().localPosition = {1, 0, 0};
+    SceneObject& q = s.addObject("Q");
+    q.transform().localPosition = {-3, 5, 1};
+    q.transform().localScale = {0.5f, 4, 1};
+    q.transform().localRotation = Quat::fromEulerDegrees({30, -45, 10});
+}
+
+TEST(SceneObjectTransform, WorldPositionAppliesEveryParentsScaleRotationAndPosition) {
+    CoreHarness h;
+    h.start(buildTurnedAndScaledTree);
+
+    expectNear(h.scene().find("G/P")->worldPosition(), {10, 0, -2});
+    expectNear(h.scene().find("G/P/C")->worldPosition(), {10, 0, -4});
+}
+
+TEST(SceneObjectTransform, SetParentKeepsWhereTheObjectStandsInTheWorld) {
+    const std::vector<std::string> newParents = {"Q", "G", "Q/Inner", ""};
+    for (const std::string& parentPath : newParents) {
+        SCOPED_TRACE("moved under '" + parentPath + "'");
+        CoreHarness h;
+        h.start([](Scene& s) {
+            buildTurnedAndScaledTree(s);
+            SceneObject& inner = s.find("Q")->addChild("Inner");
+            inner.transform().localPosition = {2, -1, 0.5f};
+            inner.transform().localScale = {3, 3, 3};
+            SceneObject& c = *s.find("G/P/C");
+            c.transform().localRotation = Quat::fromEulerDegrees({15, 20, 25});
+        });
+        SceneObject& c = *h.scene().find("G/P/C");
+        Vec3 position = c.worldPosition();
+        Vec3 facing = c.worldRotation().rotate({0, 0, 1});
+
+        c.setParent(parentPath.empty() ? h.scene().root() : *h.scene().find(parentPath));
+
+        ASSERT_EQ(c.parent(), parentPath.empty() ? &h.scene().root() : h.scene().find(parentPath));
+        expectNear(c.worldPosition(), position);
+        expectNear(c.worldRotation().rotate({0, 0, 1}), facing);
+    }
+}
+
+TEST(SceneObjectHierarchy, MovingUnderAHiddenParentHidesTheObjectAndMovingBackShowsIt) {
+    CoreHarness h;
+    h.start([&](Scene& s) {
+        s.addObject("Shelf").setActive(false);
+        SceneObject& car = s.addObject("Car");
+        car.addComponent<Probe>(h.journal, "car");
+        car.addChild("Wheel").addComponent<Probe>(h.journal, "wheel");
+        SceneObject& spare = s.find("Shelf")->addChild("Spare");
+        spare.addComponent<Probe>(h.journal, "spare");
+    });
+    h.step();
+    h.journal.take();
+    SceneObject& car = *h.scene().find("Car");
+    SceneObject& shelf = *h.scene().find("Shelf");
+
+    car.setParent(shelf);
+    EXPECT_FALSE(car.activeInHierarchy());
+    EXPECT_EQ(h.journal.take(), (Entries{"car.onDisable", "wheel.onDisable"}));
+    h.step();
+    EXPECT_EQ(h.journal.take({"update"}), Entries{});
+
+    car.setParent(h.scene().root());
+    EXPECT_EQ(h.journal.take(), (Entries{"car.onEnable", "wheel.onEnable"}));
+
+    h.scene().find("Shelf/Spare")->setParent(car);
+    EXPECT_EQ(h.journal.take(), (Entries{"spare.awake", "spare.onEnable"}));
+}
+
+TEST(SceneObjectHierarchy, AnObjectCannotMoveUnderItsOwnDescendant) {
+    CoreHarness h;
+    h.start([](Scene& s) { s.addObject("Car").addChild("Wheel").addChild("Nut"); });
+    SceneObject& car = *h.scene().find("Car");
+
+    car.setParent(*h.scene().find("Car/Wheel/Nut"));
+
+    EXPECT_EQ(car.parent(), &h.scene().root());
+    EXPECT_NE(h.scene().find("Car/Wheel/Nut"), nullptr);
+}
+
+// Whether each object of a tree is shown, read the slow way from the active flags.
+void expectShownMatchesFlags(const SceneObject& o, bool parentsShown = true) {
+    bool shown = parentsShown && o.activeSelf();
+    EXPECT_EQ(o.activeInHierarchy(), shown) << o.path();
+    for (const auto& child : o.children()) {
+        expectShownMatchesFlags(*child, shown);
+    }
+}
+
+TEST(SceneObjectHierarchy, ShownStateFollowsEveryShowHideMoveAndCopy) {
+    CoreHarness h;
+    h.start([&](Scene& s) {
+        SceneObject& a = s.addObject("A");
+        a.addChild("B").addChild("C").setActive(false);
+        a.find("B/C")->addChild("D");
+        s.addObject("E").setActive(false);
+    });
+    Scene& s = h.scene();
+    const std::vector<std::function<void()>> changes = {
+        [&] { s.find("A")->setActive(false); },
+        [&] { s.find("A/B/C")->setActive(true); },
+        [&] { s.find("A")->setActive(true); },
+        [&] { s.find("A/B")->setParent(*s.find("E")); },
+        [&] { s.find("E")->setActive(true); },
+        [&] { s.find("E/B/C")->setActive(false); },
+        [&] { s.instantiate(*s.find("E/B"), s.root()); },
+        [&] { s.find("B/C")->setActive(true); },
+        [&] { s.find("E")->addChild("F"); },
+        [&] { s.find("E/B/C/D")->setParent(s.root()); },
+    };
+    for (size_t i = 0; i < changes.size(); ++i) {
+        SCOPED_TRACE("after change " + std::to_string(i));
+        changes[i]();
+        expectShownMatchesFlags(s.root());
+    }
+}
+
+// Has no registered type, so it cannot be copied.
+class Unregistered : public Component {};
+
+TEST(CopyAsChild, AComponentThatCannotBeCopiedIsAnErrorEntryNotASilentSkip) {
+    CoreHarness h;
+    h.start([&](Scene& s) {
+        SceneObject& lamp = s.addObject("Lamp");
+        lamp.addComponent<Probe>(h.journal, "lamp");
+        lamp.addComponent<Unregistered>();
+    });
+    SceneObject& copy = h.scene().instantiate(*h.scene().find("Lamp"), h.scene().root());
+
+    EXPECT_EQ(copy.components().size(), 1u);
+    EXPECT_NE(copy.getComponent<Probe>(), nullptr);
+    ASSERT_EQ(h.capture.errors().size(), 1u);
+    EXPECT_NE(h.capture.errors()[0].text.find("'Lamp'"), std::string::npos);
+    EXPECT_NE(h.capture.errors()[0].text.find("Unregistered"), std::string::npos);
+}
+
+TEST(Lifecycle, ComponentHiddenBeforeItsStartStartsWhenNextShown) {
+    CoreHarness h;
+    h.start([&](Scene& s) { s.addObject("Panel").addComponent<Probe>(h.journal, "panel"); });
+    h.scene().find("Panel")->setActive(false);
+    h.steps(2);
+    EXPECT_EQ(h.journal.take({"start"}), Entries{});
+
+    h.scene().find("Panel")->setActive(true);
+    h.steps(2);
+    EXPECT_EQ(h.journal.take({"start", "update"}),
+              (Entries{"panel.start", "panel.update", "panel.update"}));
+}
+
+}  // namespace
+}  // namespace rs
