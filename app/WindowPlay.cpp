@@ -106,7 +106,7 @@ void playUntilClosed(Game& game, GameWindow& window, WindowRenderer& renderer,
         last = start;
         runtime.step(dt);
         if (Scene* scene = runtime.activeScene()) {
-            editing.afterFrame(*scene, game.controls());
+            editing.afterFrame(*scene);
         }
         const double stepped = secondsSince(start);
         const Clock::time_point swapStart = Clock::now();

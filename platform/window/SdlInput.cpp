@@ -166,7 +166,12 @@ WindowRequests SdlInput::pump(SDL_Window* window, Controls& controls, TextEditin
                 }
                 if (e.button.button == SDL_BUTTON_LEFT) {
                     const float x = refX(e.button.x), y = refY(e.button.y);
-                    down ? controls.pointerDown(0, x, y) : controls.pointerUp(0, x, y);
+                    if (down) {
+                        editing.pointerPressed(controls);
+                        controls.pointerDown(0, x, y);
+                    } else {
+                        controls.pointerUp(0, x, y);
+                    }
                 } else if (e.button.button == SDL_BUTTON_RIGHT) {
                     controls.secondaryButton(down);
                 }
@@ -181,6 +186,7 @@ WindowRequests SdlInput::pump(SDL_Window* window, Controls& controls, TextEditin
                 controls.scroll(e.wheel.preciseY);
                 break;
             case SDL_FINGERDOWN:
+                editing.pointerPressed(controls);
                 controls.pointerDown(fingerSlot(e.tfinger.fingerId),
                                      e.tfinger.x * Canvas::referenceWidth,
                                      e.tfinger.y * Canvas::referenceHeight);
@@ -215,7 +221,7 @@ WindowRequests SdlInput::pump(SDL_Window* window, Controls& controls, TextEditin
                     } else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
                         editing.commit(controls);
                     } else if (key == SDLK_ESCAPE) {
-                        editing.cancel();
+                        editing.cancel(controls);
                     }
                     break;
                 }

@@ -1,6 +1,8 @@
 // Typing into input fields.
 #include "platform/window/TextEditing.h"
 
+#include <utility>
+
 #include "platform/core/Scene.h"
 #include "platform/input/Controls.h"
 #include "platform/ui/Controls.h"
@@ -9,65 +11,34 @@ namespace rs {
 
 namespace {
 
-// The input field a pointer holds pressed now, if any.
-const InputField* pressedField(const SceneObject& object, const Controls& controls) {
+const InputField* focusedField(const SceneObject& object) {
     if (!object.activeSelf()) {
         return nullptr;
     }
     if (const auto* field = object.getComponent<InputField>();
-        field != nullptr && field->acceptsInput() && controls.pressed(object)) {
+        field != nullptr && field->isFocused() && field->acceptsInput()) {
         return field;
     }
     for (const auto& child : object.children()) {
-        if (const InputField* found = pressedField(*child, controls)) {
+        if (const InputField* found = focusedField(*child)) {
             return found;
         }
     }
     return nullptr;
 }
 
-bool anythingPressed(const SceneObject& object, const Controls& controls) {
-    if (!object.activeSelf()) {
-        return false;
-    }
-    if (controls.pressed(object)) {
-        return true;
-    }
-    for (const auto& child : object.children()) {
-        if (anythingPressed(*child, controls)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 }  // namespace
 
-void TextEditing::afterFrame(Scene& scene, Controls& controls) {
-    const InputField* field = nullptr;
-    bool pressed = false;
-    for (const auto& root : scene.roots()) {
-        if (field == nullptr) {
-            field = pressedField(*root, controls);
-        }
-        pressed = pressed || anythingPressed(*root, controls);
-    }
-    // Only a new press changes what is edited; holding the field down keeps it.
-    const bool newPress = pressed && !pressSeen_;
-    pressSeen_ = pressed;
-    if (!newPress) {
-        return;
-    }
-    const std::string pressedPath = field != nullptr ? field->object().path() : std::string();
-    if (pressedPath == path_) {
-        return;
-    }
+void TextEditing::afterFrame(const Scene& scene) {
     if (editing()) {
-        commit(controls);
+        return;
     }
-    if (field != nullptr) {
-        path_ = pressedPath;
-        text_ = field->text();
+    for (const auto& root : scene.roots()) {
+        if (const InputField* field = focusedField(*root)) {
+            path_ = field->object().path();
+            text_ = before_ = field->text();
+            return;
+        }
     }
 }
 
@@ -97,15 +68,13 @@ void TextEditing::commit(Controls& controls) {
     if (!editing()) {
         return;
     }
-    std::string path = std::move(path_);
-    path_.clear();
-    controls.typeText(path, text_);
-    text_.clear();
+    const std::string path = std::exchange(path_, {});
+    controls.typeText(path, std::exchange(text_, {}));
 }
 
-void TextEditing::cancel() {
-    path_.clear();
-    text_.clear();
+void TextEditing::cancel(Controls& controls) {
+    text_ = before_;
+    commit(controls);
 }
 
 }  // namespace rs

@@ -1,5 +1,5 @@
-// Typing into an input field in the window: a press on a field starts editing it, keys and
-// typed text change what the window shows in it, and Return or a press elsewhere hands the
+// Typing into an input field in the window: the field a tap focused is edited, typed text and
+// backspace change what the window shows in it, and Return or the next press anywhere hands the
 // whole text to the field through the controls layer, as one finished entry.
 #pragma once
 
@@ -14,9 +14,11 @@ class SceneObject;
 
 class TextEditing {
 public:
-    // After a frame: a field the pointer now holds pressed becomes the one being edited; a press
-    // anywhere else ends the editing of the one before.
-    void afterFrame(Scene& scene, Controls& controls);
+    // After a frame: a field a tap focused starts being edited, with the text it has.
+    void afterFrame(const Scene& scene);
+    // A pointer went down somewhere: the field being edited is done (a tap on that same field
+    // focuses it again and editing goes on).
+    void pointerPressed(Controls& controls) { commit(controls); }
 
     bool editing() const { return !path_.empty(); }
     // The field being edited and what it shows meanwhile.
@@ -27,13 +29,13 @@ public:
     void backspace();
     // Hands the text to the field (its wired operations run) and stops editing.
     void commit(Controls& controls);
-    // Stops editing; the field keeps the text it had.
-    void cancel();
+    // Stops editing and gives the field back the text it had.
+    void cancel(Controls& controls);
 
 private:
     std::string path_;
     std::string text_;
-    bool pressSeen_ = false;
+    std::string before_;
 };
 
 }  // namespace rs

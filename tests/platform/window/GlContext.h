@@ -17,6 +17,8 @@ public:
         return context;
     }
     bool ready() const { return ready_; }
+    // Hidden, 64 x 64 pixels.
+    GameWindow& window() { return window_; }
     const std::string& why() const { return why_; }
 
 private:
