@@ -1,4 +1,4 @@
-// Particle effects: emission on the scaled clock, ageing and removal of spent points.
+// Particle effect: scene bindings, and the stream on the game clock.
 #include "platform/render/ParticleEffect.h"
 
 #include <algorithm>
@@ -10,7 +10,8 @@
 namespace rs {
 
 void ParticleEffect::describe(Describe<ParticleEffect>& d) {
-    d.bind("emitting", &ParticleEffect::emitting)
+    d.property("emitting", &ParticleEffect::emitting, &ParticleEffect::setEmitting)
+        .bind("color", &ParticleEffect::color)
         .optional()
         .bind("rate", &ParticleEffect::rate)
         .optional()
@@ -18,11 +19,9 @@ void ParticleEffect::describe(Describe<ParticleEffect>& d) {
         .optional()
         .bind("speed", &ParticleEffect::speed)
         .optional()
-        .bind("radius", &ParticleEffect::radius)
-        .optional()
         .bind("size", &ParticleEffect::size)
         .optional()
-        .bind("color", &ParticleEffect::color)
+        .bind("radius", &ParticleEffect::radius)
         .optional()
         .bind("gravity", &ParticleEffect::gravity)
         .optional();
@@ -47,7 +46,7 @@ void ParticleEffect::update() {
         p.position = p.position + p.velocity * dt;
     }
     std::erase_if(particles_, [this](const Particle& p) { return p.age >= lifetime; });
-    if (!emitting || rate <= 0 || lifetime <= 0) {
+    if (!emitting_ || rate <= 0 || lifetime <= 0) {
         owed_ = 0;
         return;
     }

@@ -1,6 +1,4 @@
-// A particle effect: small glowing points that rise from a ring round their object, such as the
-// marker over a parking slot. Emission can be switched off; the points already out fly on to
-// the end of their lives. Game time drives them, so a paused game freezes them.
+// Particle effect: a stream of small sprites rising from its object, which can stop emitting.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +12,9 @@ namespace rs {
 template <class T>
 class Describe;
 
+// The stream lives on the game clock, so a paused game freezes it, and draws the same way in
+// every run. Particles already out live their lifetime after emission stops, as a marker fading
+// out.
 class ParticleEffect : public Component {
 public:
     static void describe(Describe<ParticleEffect>& d);
@@ -24,26 +25,22 @@ public:
         float age = 0;
     };
 
-    bool emission() const { return emitting; }
-    void setEmission(bool on) { emitting = on; }
-    // Live points in world space, oldest first.
+    bool emitting() const { return emitting_; }
+    void setEmitting(bool on) { emitting_ = on; }
+    // Live particles in world space, oldest first.
     const std::vector<Particle>& particles() const { return particles_; }
-    // How far through its life a point is, 0 new to 1 gone.
+    // How far through its life a particle is, 0 new to 1 gone.
     float lifeShare(const Particle& p) const { return lifetime > 0 ? p.age / lifetime : 1; }
 
-    bool emitting = true;
-    // Points a second.
-    float rate = 24;
-    // Seconds a point lives.
-    float lifetime = 1.6f;
-    // Metres a second along the object's up.
-    float speed = 1.2f;
-    // Radius in metres of the ring the points start on (0: the object's centre).
-    float radius = 1;
-    // Width of a point in metres.
-    float size = 0.22f;
-    Color color{1, 0.85f, 0.25f, 1};
-    // Metres a second squared pulling down (negative lifts).
+    Color color{1, 1, 1, 1};
+    // Particles a second, their lifetime in seconds, their speed in m/s and their size in m.
+    float rate = 20;
+    float lifetime = 1.5f;
+    float speed = 1;
+    float size = 0.2f;
+    // Radius in m of the ring round the object they start on (0: its centre), and the pull in
+    // m/s² that bends them down (negative lifts).
+    float radius = 0;
     float gravity = 0;
 
 protected:
@@ -52,6 +49,7 @@ protected:
 private:
     float random01();
 
+    bool emitting_ = true;
     std::vector<Particle> particles_;
     double owed_ = 0;
     std::uint32_t seed_ = 0x9e3779b9u;

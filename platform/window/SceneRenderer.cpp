@@ -230,7 +230,9 @@ void SceneRenderer::collect(const SceneObject& object, const Mat4& parent) {
             continue;
         }
         const Mat4 model = world * Mat4::scale(mesh->size);
-        Color color = mesh->material != nullptr ? mesh->material->color : Color{};
+        const Color base = mesh->material != nullptr ? mesh->material->color : Color{};
+        const Color color{base.r * mesh->color.r, base.g * mesh->color.g, base.b * mesh->color.b,
+                          base.a * mesh->color.a};
         Item item{*shape,
                   textures_.of(mesh->material != nullptr ? mesh->material->mainTexture : nullptr),
                   color.a < 0.999f,

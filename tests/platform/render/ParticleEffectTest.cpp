@@ -42,7 +42,7 @@ TEST_F(ParticleEffectTest, EmitsAtItsRateOnARingAndPointsLiveTheirLifetime) {
 
 TEST_F(ParticleEffectTest, SwitchedOffItEmitsNoMoreAndTheLastPointsFlyOut) {
     harness.steps(60);
-    effect->setEmission(false);
+    effect->setEmitting(false);
     const size_t before = effect->particles().size();
     const float lowest = effect->particles().back().position.y;
     harness.steps(30);

@@ -67,13 +67,14 @@ protected:
         return o;
     }
 
-    static void box(Scene& s, Vec3 at, Vec3 size, Material& m, const char* mesh = "box") {
+    static MeshRenderer& box(Scene& s, Vec3 at, Vec3 size, Material& m, const char* mesh = "box") {
         SceneObject& o = s.addObject("Box");
         o.transform().localPosition = at;
         auto& r = o.addComponent<MeshRenderer>();
         r.mesh = mesh;
         r.size = size;
         r.material = &m;
+        return r;
     }
 
     Picture drawScene(int size, int shadowMapSize) {
@@ -105,6 +106,21 @@ TEST_F(RendererTest, MeshShowsFromTheEnabledCameraWithTheSkyAroundIt) {
     EXPECT_LT(centre.b, 40);
     const Pixel sky = p.at(2, 2);
     EXPECT_GT(sky.b, sky.r);
+}
+
+TEST_F(RendererTest, RendererColourTintsItsSharedMaterialForItAlone) {
+    Material& white = material("White", {1, 1, 1, 1});
+    harness.start([&](Scene& s) {
+        camera(s, "Main", {0, 1, -6}, {0, 0, 0}, 100);
+        box(s, {-1.2f, 1, 0}, {2, 2, 2}, white).color = {0, 1, 0, 1};
+        box(s, {1.2f, 1, 0}, {2, 2, 2}, white);
+    });
+    const Picture p = drawScene(64, 0);
+    const Pixel tinted = p.at(20, 32), plain = p.at(44, 32);
+    EXPECT_LT(tinted.r, 40);
+    EXPECT_GT(tinted.g, 100);
+    EXPECT_GT(plain.r, 100);
+    EXPECT_GT(plain.g, 100);
 }
 
 TEST_F(RendererTest, NothingShowsBeyondTheFarClippingDistance) {
