@@ -72,16 +72,12 @@ float sunlight() {
         p.z >= 1.0) {
         return 1.0;
     }
-    vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
-    float lit = 0.0;
-    lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * texel, p.z));
-    lit += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * texel, p.z));
-    lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * texel, p.z));
-    lit += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * texel, p.z));
+    // One filtered look-up compares four texels at once: soft enough edges for one tap.
+    float lit = texture(uShadowMap, p);
     // Shadows fade out towards the edge of the map instead of ending on a line.
     vec2 edge = min(p.xy, 1.0 - p.xy);
     float fade = clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0);
-    return mix(1.0, lit * 0.25, uShadowStrength * fade);
+    return mix(1.0, lit, uShadowStrength * fade);
 }
 
 void main() {
@@ -123,7 +119,8 @@ out vec2 vScreen;
 void main() {
     vec2 corner = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
     vScreen = corner;
-    gl_Position = vec4(corner, 0.0, 1.0);
+    // On the far plane, so only what no mesh covers is drawn.
+    gl_Position = vec4(corner, 1.0, 1.0);
 }
 )";
 
@@ -291,8 +288,13 @@ void SceneRenderer::draw(const Scene& scene, int width, int height, int shadowMa
         }
         (item.transparent ? transparent_ : opaque_).push_back(&item);
     }
+    // Nearest first within each batch, so hidden fragments fail the depth test before they
+    // are shaded.
     std::sort(opaque_.begin(), opaque_.end(), [](const Item* a, const Item* b) {
-        return a->shape != b->shape ? a->shape < b->shape : a->texture < b->texture;
+        if (a->shape != b->shape) {
+            return a->shape < b->shape;
+        }
+        return a->texture != b->texture ? a->texture < b->texture : a->distance < b->distance;
     });
     std::sort(transparent_.begin(), transparent_.end(),
               [](const Item* a, const Item* b) { return a->distance > b->distance; });
@@ -307,8 +309,6 @@ void SceneRenderer::draw(const Scene& scene, int width, int height, int shadowMa
     }
 
     gl::Clear(GL_DEPTH_BUFFER_BIT);
-    drawSky(*camera, aspect);
-
     meshProgram_->use();
     meshProgram_->set("uViewProjection", viewProjection);
     meshProgram_->set("uLightViewProjection", lightViewProjection_);
@@ -340,6 +340,10 @@ void SceneRenderer::draw(const Scene& scene, int width, int height, int shadowMa
     gl::FrontFace(GL_CW);
     gl::Disable(GL_BLEND);
     drawBatches(opaque_);
+    // The sky after the opaque meshes: the software rasteriser then shades only the pixels
+    // left uncovered, which is most of the cost of a frame in a city.
+    drawSky(*camera, aspect);
+    meshProgram_->use();
 
     gl::Enable(GL_BLEND);
     gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -370,11 +374,14 @@ void SceneRenderer::drawSky(const Camera& camera, float aspect) {
     skyProgram_->set("uZenith", rgb(camera.background));
     skyProgram_->set("uHorizon", horizon);
     skyProgram_->set("uGround", horizon * 0.55f);
-    gl::Disable(GL_DEPTH_TEST);
+    gl::Enable(GL_DEPTH_TEST);
+    gl::DepthFunc(GL_LEQUAL);
     gl::DepthMask(GL_FALSE);
+    gl::Disable(GL_CULL_FACE);
     gl::BindVertexArray(emptyVertexArray_);
     gl::DrawArrays(GL_TRIANGLES, 0, 3);
     gl::DepthMask(GL_TRUE);
+    gl::Enable(GL_CULL_FACE);
     ++drawCalls_;
 }
 
