@@ -252,6 +252,7 @@ void SceneRenderer::collect(const SceneObject& object, const Mat4& parent) {
 void SceneRenderer::draw(const Scene& scene, int width, int height, int shadowMapSize) {
     drawnMeshes_ = 0;
     drawCalls_ = 0;
+    view_ = {};
     width = std::max(width, 1);
     height = std::max(height, 1);
     gl::Viewport(0, 0, width, height);
@@ -272,6 +273,7 @@ void SceneRenderer::draw(const Scene& scene, int width, int height, int shadowMa
     const Mat4 viewProjection = Mat4::perspective(camera->fieldOfView, aspect, nearClip, farClip) *
                                 Mat4::view(eye, eyeRotation);
     const Frustum frustum = Frustum::of(viewProjection);
+    view_ = {true, viewProjection, eye, farClip};
 
     items_.clear();
     particles_.clear();

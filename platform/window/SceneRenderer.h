@@ -21,6 +21,14 @@ class SceneObject;
 class Camera;
 class Log;
 
+// Where the last frame was seen from, for what is drawn over it at places in the world.
+struct CameraView {
+    bool valid = false;
+    Mat4 viewProjection;
+    Vec3 eye;
+    float farClip = 0;
+};
+
 class SceneRenderer {
 public:
     SceneRenderer(TextureCache& textures, Log& log);
@@ -40,6 +48,7 @@ public:
     // What the last frame drew: meshes after culling, particles, and the draw calls they took.
     std::size_t drawnMeshes() const { return drawnMeshes_; }
     std::size_t drawnParticles() const { return particles_.count(); }
+    const CameraView& view() const { return view_; }
     std::size_t drawCalls() const { return drawCalls_; }
 
 private:
@@ -83,6 +92,7 @@ private:
     std::set<std::string, std::less<>> unknownMeshes_;
     std::size_t drawnMeshes_ = 0;
     std::size_t drawCalls_ = 0;
+    CameraView view_;
 };
 
 }  // namespace rs

@@ -124,9 +124,12 @@ const WidgetPainter::Font& WidgetPainter::fontFor(float pixels) const {
 }
 
 void WidgetPainter::draw(const Scene& scene, int width, int height, const Controls& controls,
-                         const TextEditing* editing) {
+                         const TextEditing* editing, const CameraView& view) {
     ImGui::SetCurrentContext(context_);
     canvas_ = Canvas::of(width, height);
+    view_ = view;
+    width_ = width;
+    height_ = height;
     controls_ = &controls;
     editing_ = editing;
     // Rebuilding the atlas costs a few milliseconds, so only a real change of size does it.
@@ -179,7 +182,11 @@ void WidgetPainter::paint(const SceneObject& object) {
             paintImage(*i, state);
             image = image != nullptr ? image : i;
         } else if (const auto* text = dynamic_cast<const Text*>(component.get())) {
-            paintText(text->text, text->rect, text->color, text->fontSize, text->align);
+            if (text->rect.w <= 0 && text->rect.h <= 0) {
+                paintWorldText(*text);
+            } else {
+                paintText(text->text, text->rect, text->color, text->fontSize, text->align);
+            }
         }
     }
     if (state.control != nullptr) {
@@ -402,6 +409,61 @@ void WidgetPainter::paintText(const std::string& text, const Rect& rect, const C
     list_->AddText(font.font, pixels, ImVec2(at.x, at.y + drop),
                    IM_COL32(0, 0, 0, static_cast<int>(110 * color.a)), begin, end, wrap);
     list_->AddText(font.font, pixels, at, rgba(color), begin, end, wrap);
+}
+
+}  // namespace rs
+
+namespace rs {
+
+namespace {
+
+Mat4 worldMatrix(const SceneObject& object) {
+    const Mat4 local = Mat4::fromTransform(object.transform());
+    return object.parent() == nullptr ? local : worldMatrix(*object.parent()) * local;
+}
+
+}  // namespace
+
+void WidgetPainter::paintWorldText(const Text& text) {
+    if (!view_.valid || text.text.empty() || text.color.a <= 0) {
+        return;
+    }
+    const Mat4 world = worldMatrix(text.object());
+    const Vec3 centre = world.transformPoint({0, 0, 0});
+    const Vec3 facing = world.transformDirection({0, 0, -1});
+    // Too far to read, or seen from behind.
+    if (length(centre - view_.eye) > std::min(view_.farClip, 60.0f) ||
+        dot(facing, view_.eye - centre) <= 0) {
+        return;
+    }
+    // Laid out at the atlas's largest size, then every glyph corner is placed in the world and
+    // projected, so the letters sit on the plate in perspective.
+    const Font& font = fonts_.back();
+    const char* begin = text.text.c_str();
+    const char* end = begin + text.text.size();
+    const ImVec2 size = font.font->CalcTextSizeA(font.pixels, FLT_MAX, 0, begin, end);
+    const float metresPerPixel = text.fontSize / 100.0f / font.pixels;
+    const int first = list_->VtxBuffer.Size;
+    // Laid out unclipped: the glyphs only reach the screen once they are projected.
+    list_->PushClipRect(ImVec2(-1e5f, -1e5f), ImVec2(1e5f, 1e5f), false);
+    list_->AddText(font.font, font.pixels, ImVec2(0, 0), rgba(text.color), begin, end);
+    list_->PopClipRect();
+    for (int i = first; i < list_->VtxBuffer.Size; ++i) {
+        ImDrawVert& v = list_->VtxBuffer[i];
+        const Vec3 local{(v.pos.x - size.x / 2) * metresPerPixel,
+                         (size.y / 2 - v.pos.y) * metresPerPixel, 0};
+        const Vec3 p = world.transformPoint(local);
+        const Mat4& m = view_.viewProjection;
+        const float x = m.at(0, 0) * p.x + m.at(0, 1) * p.y + m.at(0, 2) * p.z + m.at(0, 3);
+        const float y = m.at(1, 0) * p.x + m.at(1, 1) * p.y + m.at(1, 2) * p.z + m.at(1, 3);
+        const float w = m.at(3, 0) * p.x + m.at(3, 1) * p.y + m.at(3, 2) * p.z + m.at(3, 3);
+        if (w <= 0.01f) {
+            v.col = 0;
+            continue;
+        }
+        v.pos = ImVec2((x / w * 0.5f + 0.5f) * static_cast<float>(width_),
+                       (0.5f - y / w * 0.5f) * static_cast<float>(height_));
+    }
 }
 
 }  // namespace rs

@@ -47,7 +47,7 @@ void WindowRenderer::runFrame(Scene& scene) {
     }
     gl::BindFramebuffer(GL_FRAMEBUFFER, target);
     gl::Viewport(0, 0, width_, height_);
-    widgets_.draw(scene, width_, height_, scene.runtime().controls(), editing_);
+    widgets_.draw(scene, width_, height_, scene.runtime().controls(), editing_, scene_.view());
     lastRenderSeconds_ =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }

@@ -180,6 +180,39 @@ TEST_F(RendererTest, ParticlesGlowWhereTheirEffectEmitsAndNotOnceHidden) {
     EXPECT_LT(reddest(drawScene(64, 0)), 120);
 }
 
+TEST_F(RendererTest, LabelInTheWorldShowsOnItsFaceOnly) {
+    for (float turn : {0.0f, 180.0f}) {
+        SCOPED_TRACE(turn);
+        test::CoreHarness h;
+        h.start([&](Scene& s) {
+            camera(s, "Main", {0, 1, -4}, {0, 0, 0}, 100).getComponent<Camera>()->background = {
+                0, 0, 0, 1};
+            SceneObject& plate = s.addObject("Plate");
+            plate.transform().localPosition = {0, 1, 0};
+            plate.transform().localRotation = Quat::fromEulerDegrees({0, turn, 0});
+            auto& label = plate.addComponent<Text>();
+            label.text = "HH";
+            label.fontSize = 60;
+            label.color = {1, 1, 1, 1};
+        });
+        WindowRenderer renderer(h.log, h.engine.quality, defaultFontFile());
+        ASSERT_TRUE(renderer.drawOffscreen(128, 72));
+        renderer.runFrame(h.scene());
+        const Picture p(128, 72, renderer.readPicture());
+        int white = 0;
+        for (int y = 26; y < 46; ++y) {
+            for (int x = 44; x < 84; ++x) {
+                white += p.at(x, y).brightness() > 600 ? 1 : 0;
+            }
+        }
+        if (turn == 0) {
+            EXPECT_GT(white, 15);
+        } else {
+            EXPECT_EQ(white, 0);
+        }
+    }
+}
+
 TEST_F(RendererTest, ImageFillsShowTheFilledShareOfTheirRectangle) {
     struct Row {
         const char* method;
