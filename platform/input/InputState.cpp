@@ -37,16 +37,11 @@ bool InputState::keyReleased(std::string_view name) const {
     return it != keys_.end() && it->second.released;
 }
 
-int InputState::freePointerId() const {
-    for (int id = 0;; ++id) {
-        bool busy = std::any_of(tracks_.begin(), tracks_.end(),
-                                [id](const Track& t) { return t.pointerId == id && t.touching; }) ||
-                    std::any_of(pendingPointers_.begin(), pendingPointers_.end(),
-                                [id](const PointerInput& p) { return p.pointerId == id; });
-        if (!busy) {
-            return id;
-        }
-    }
+bool InputState::pointerBusy(int pointerId) const {
+    return std::any_of(tracks_.begin(), tracks_.end(),
+                       [&](const Track& t) { return t.pointerId == pointerId && t.touching; }) ||
+           std::any_of(pendingPointers_.begin(), pendingPointers_.end(),
+                       [&](const PointerInput& p) { return p.pointerId == pointerId; });
 }
 
 void InputState::latch() {

@@ -63,8 +63,8 @@ public:
     float pointerDeltaY() const { return pointer0Dy_; }
     float wheel() const { return wheel_; }
 
-    // A pointer id with nothing down and nothing waiting, from 0 up.
-    int freePointerId() const;
+    // Something is down or waiting for the pointer with this id.
+    bool pointerBusy(int pointerId) const;
 
 private:
     struct Switch {
