@@ -179,6 +179,8 @@ private:
 
     std::mutex postedMutex_;
     std::vector<Posted> posted_;
+    // Set with the first task of a frame, so a frame with none takes no lock.
+    std::atomic<bool> anyPosted_{false};
     std::vector<Posted> running_;
     std::array<std::vector<FrameSystem*>, frameStageCount> frameSystems_;
 
