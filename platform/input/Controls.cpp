@@ -73,14 +73,6 @@ float Controls::axis(std::string_view name) const {
     return 0;
 }
 
-void Controls::takeInput(Scene&) {
-    input_.latch();
-}
-
-void Controls::routePointers(Scene& scene) {
-    router_.route(scene, input_.pointerInputsThisFrame());
-}
-
 SceneObject* Controls::find(std::string_view path) const {
     Scene* scene = runtime_.activeScene();
     return scene == nullptr ? nullptr : scene->find(path);

@@ -44,12 +44,14 @@ bool InputState::pointerBusy(int pointerId) const {
                        [&](const PointerInput& p) { return p.pointerId == pointerId; });
 }
 
-void InputState::latch() {
+void InputState::latchAll() {
+    bool keysChanged = latchKeys();
     latchPointers();
-    latchKeys();
     latchSecondary();
     wheel_ = pendingWheel_;
     pendingWheel_ = 0;
+    settled_ = taken_.empty() && touches_.empty() && !keysChanged && !secondary_.changed &&
+               wheel_ == 0 && pointer0Dx_ == 0 && pointer0Dy_ == 0;
 }
 
 InputState::Track& InputState::track(int pointerId) {
@@ -146,10 +148,11 @@ void InputState::latchPointers() {
     }
 }
 
-void InputState::latchKeys() {
+bool InputState::latchKeys() {
     for (auto& [name, state] : keys_) {
         state.begin();
     }
+    bool changed = false;
     size_t kept = 0;
     for (KeyInput& input : pendingKeys_) {
         auto it = keys_.find(input.name);
@@ -159,8 +162,11 @@ void InputState::latchKeys() {
         if (!it->second.take(input.down)) {
             pendingKeys_[kept++] = std::move(input);
         }
+        changed = changed || it->second.changed;
     }
-    pendingKeys_.resize(kept, KeyInput{{}, false});
+    pendingKeys_.erase(pendingKeys_.begin() + static_cast<std::ptrdiff_t>(kept),
+                       pendingKeys_.end());
+    return changed;
 }
 
 void InputState::latchSecondary() {
