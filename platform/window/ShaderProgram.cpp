@@ -6,6 +6,20 @@
 
 namespace rs {
 
+namespace {
+
+// The compiler's or linker's message for a shader or program.
+template <class GetLength, class GetLog>
+std::string infoLog(GLuint id, GetLength getLength, GetLog getLog) {
+    GLint size = 0;
+    getLength(id, GL_INFO_LOG_LENGTH, &size);
+    std::vector<char> log(static_cast<size_t>(std::max(size, 1)));
+    getLog(id, size, nullptr, log.data());
+    return log.data();
+}
+
+}  // namespace
+
 ShaderProgram::ShaderProgram(std::string name, const char* vertexSource, const char* fragmentSource)
     : name_(std::move(name)) {
     GLuint vs = compile(GL_VERTEX_SHADER, vertexSource);
@@ -23,11 +37,7 @@ ShaderProgram::ShaderProgram(std::string name, const char* vertexSource, const c
     GLint linked = 0;
     gl::GetProgramiv(program, GL_LINK_STATUS, &linked);
     if (linked == 0) {
-        GLint size = 0;
-        gl::GetProgramiv(program, GL_INFO_LOG_LENGTH, &size);
-        std::vector<char> log(static_cast<size_t>(std::max(size, 1)));
-        gl::GetProgramInfoLog(program, size, nullptr, log.data());
-        error_ = name_ + " program: " + log.data();
+        error_ = name_ + " program: " + infoLog(program, gl::GetProgramiv, gl::GetProgramInfoLog);
         gl::DeleteProgram(program);
         return;
     }
@@ -48,12 +58,8 @@ GLuint ShaderProgram::compile(GLenum stage, const char* source) {
     GLint compiled = 0;
     gl::GetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
     if (compiled == 0) {
-        GLint size = 0;
-        gl::GetShaderiv(shader, GL_INFO_LOG_LENGTH, &size);
-        std::vector<char> log(static_cast<size_t>(std::max(size, 1)));
-        gl::GetShaderInfoLog(shader, size, nullptr, log.data());
         error_ = name_ + (stage == GL_VERTEX_SHADER ? " vertex shader: " : " fragment shader: ") +
-                 log.data();
+                 infoLog(shader, gl::GetShaderiv, gl::GetShaderInfoLog);
         gl::DeleteShader(shader);
         return 0;
     }
