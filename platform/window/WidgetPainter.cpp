@@ -72,6 +72,44 @@ std::vector<ImVec2> radialSector(const Rect& r, float fill) {
     return points;
 }
 
+// A convex fan of points, the first its centre, over the rectangle `r` of a sprite (or none).
+void fan(ImDrawList* list, const std::vector<ImVec2>& points, const Rect& r, GLuint texture,
+         ImU32 color) {
+    if (texture != 0) {
+        list->PushTextureID(textureId(texture));
+    }
+    const ImVec2 white = ImGui::GetFontTexUvWhitePixel();
+    const auto count = static_cast<int>(points.size());
+    list->PrimReserve((count - 2) * 3, count);
+    const auto base = static_cast<ImDrawIdx>(list->_VtxCurrentIdx);
+    for (const ImVec2& p : points) {
+        // Sprites read top row first; the textures keep the bottom row first.
+        const ImVec2 uv = texture != 0 ? ImVec2((p.x - r.x) / r.w, 1 - (p.y - r.y) / r.h) : white;
+        list->PrimWriteVtx(p, uv, color);
+    }
+    for (int i = 1; i + 1 < count; ++i) {
+        list->PrimWriteIdx(base);
+        list->PrimWriteIdx(static_cast<ImDrawIdx>(base + i));
+        list->PrimWriteIdx(static_cast<ImDrawIdx>(base + i + 1));
+    }
+    if (texture != 0) {
+        list->PopTextureID();
+    }
+}
+
+// The same sector of the ellipse inside `r`: a round gauge.
+std::vector<ImVec2> roundSector(const Rect& r, float fill) {
+    const ImVec2 centre{r.x + r.w / 2, r.y + r.h / 2};
+    const int steps = std::max(3, static_cast<int>(std::ceil(64 * fill)));
+    std::vector<ImVec2> points{centre};
+    for (int i = 0; i <= steps; ++i) {
+        const float angle = fill * 2 * pi * static_cast<float>(i) / static_cast<float>(steps);
+        points.push_back(
+            {centre.x + std::sin(angle) * r.w / 2, centre.y - std::cos(angle) * r.h / 2});
+    }
+    return points;
+}
+
 }  // namespace
 
 WidgetPainter::WidgetPainter(TextureCache& textures, std::string fontFile)
@@ -233,32 +271,18 @@ void WidgetPainter::paintImage(const Image& image, const State& state) {
     }
     const ImVec2 min{shown.x, shown.y};
     const ImVec2 max{shown.x + shown.w, shown.y + shown.h};
-    const bool radial = image.fillMethod == "radial" && fill < 1;
     const GLuint texture = image.sprite != nullptr && image.sprite->texture != nullptr
                                ? textures_.of(image.sprite->texture)
                                : 0;
-
+    // A sprite shows the share of itself it is filled by; without one a radial fill is a round
+    // gauge, its empty share faintly there.
+    const bool radial = image.fillMethod == "radial" && (fill < 1 || texture == 0);
     if (radial) {
-        std::vector<ImVec2> points = radialSector(r, fill);
-        if (texture != 0) {
-            list_->PushTextureID(textureId(texture));
-        }
-        const ImVec2 white = ImGui::GetFontTexUvWhitePixel();
-        const auto count = static_cast<int>(points.size());
-        list_->PrimReserve((count - 2) * 3, count);
-        const auto base = static_cast<ImDrawIdx>(list_->_VtxCurrentIdx);
-        for (const ImVec2& p : points) {
-            // Sprites read top row first; the textures keep the bottom row first.
-            ImVec2 uv = texture != 0 ? ImVec2((p.x - r.x) / r.w, 1 - (p.y - r.y) / r.h) : white;
-            list_->PrimWriteVtx(p, uv, rgba(color));
-        }
-        for (int i = 1; i + 1 < count; ++i) {
-            list_->PrimWriteIdx(base);
-            list_->PrimWriteIdx(static_cast<ImDrawIdx>(base + i));
-            list_->PrimWriteIdx(static_cast<ImDrawIdx>(base + i + 1));
-        }
-        if (texture != 0) {
-            list_->PopTextureID();
+        if (texture == 0) {
+            fan(list_, roundSector(r, 1), r, 0, rgba(color, 0.18f));
+            fan(list_, roundSector(r, fill), r, 0, rgba(color));
+        } else {
+            fan(list_, radialSector(r, fill), r, texture, rgba(color));
         }
         return;
     }
