@@ -209,7 +209,18 @@ void WidgetPainter::paint(const SceneObject& object) {
     State state;
     if (const auto* control = object.getComponent<Selectable>();
         control != nullptr && control->enabled()) {
-        state = {control, controls_->hovered(object), controls_->pressed(object)};
+        state.control = control;
+        state.pressable = dynamic_cast<const Button*>(control) != nullptr;
+        state.interactable = control->interactable;
+    } else {
+        state.pressable = std::any_of(object.components().begin(), object.components().end(),
+                                      [](const std::unique_ptr<Component>& c) {
+                                          return c->enabled() && c->handlesPointer();
+                                      });
+    }
+    if (state.control != nullptr || state.pressable) {
+        state.hovered = controls_->hovered(object);
+        state.pressed = controls_->pressed(object);
     }
     const Image* image = nullptr;
     for (const auto& component : object.components()) {
@@ -243,13 +254,13 @@ void WidgetPainter::paintImage(const Image& image, const State& state) {
     const float s = canvas_.uiScale();
     const bool coversCanvas =
         image.rect.w >= Canvas::referenceWidth - 1 && image.rect.h >= Canvas::referenceHeight - 1;
-    const bool button = dynamic_cast<const Button*>(state.control) != nullptr;
+    const bool button = state.pressable;
     const float rounding =
         coversCanvas ? 0 : std::min({r.h * (button ? 0.32f : 0.5f), r.w * 0.5f, 22 * s});
     Color color = image.color;
-    if (state.control != nullptr) {
+    if (state.control != nullptr || state.pressable) {
         // The tints an unavailable, pressed and hovered control takes on.
-        if (!state.control->interactable) {
+        if (!state.interactable) {
             color = scaled(color, 0.6f);
             color.a *= 0.6f;
         } else if (state.pressed) {
