@@ -5,7 +5,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "platform/content/Registry.h"
+#include "platform/content/BindingLoader.h"
 
 namespace rs {
 

@@ -30,7 +30,12 @@ namespace rs::test {
 // Keeps the names of the clips played, so a test can tell which interface sound went out.
 class RecordingAudioDevice : public AudioDevice {
 public:
-    void play(const AudioClip& clip, float, bool) override { played.push_back(clip.name); }
+    VoiceId play(const AudioClip& clip, float, bool) override {
+        played.push_back(clip.name);
+        return static_cast<VoiceId>(played.size());
+    }
+    void stop(VoiceId) override {}
+    void setGain(VoiceId, float) override {}
 
     std::vector<std::string> played;
 };

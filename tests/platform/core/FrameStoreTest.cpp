@@ -4,8 +4,8 @@
 #include <thread>
 #include <vector>
 
-#include "CoreProbe.h"
-#include "RecordingBackend.h"
+#include "tests/support/CoreProbe.h"
+#include "tests/support/RecordingBackend.h"
 #include "platform/Engine.h"
 
 namespace rs {

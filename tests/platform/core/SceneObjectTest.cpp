@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "CoreProbe.h"
+#include "tests/support/CoreProbe.h"
 
 namespace rs {
 namespace {
