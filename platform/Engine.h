@@ -10,6 +10,7 @@
 #include "platform/content/AssetLibrary.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Runtime.h"
+#include "platform/input/Controls.h"
 #include "platform/log/Log.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/RenderTypes.h"
@@ -30,7 +31,9 @@ public:
           numbers(culture),
           audio(std::move(output)),
           mixer(*audio, [this] { return runtime.unscaledTime(); }),
-          runtime({diagnostics, prefs, numbers, assets, registry, mixer, quality}) {
+          controls(runtime),
+          runtime({diagnostics, prefs, numbers, assets, registry, mixer, quality, controls}) {
+        controls.joinFrames();
         registerUiTypes(registry);
         registerRenderTypes(registry);
         registerAudioTypes(registry);
@@ -44,6 +47,8 @@ public:
     QualitySettings quality;
     std::unique_ptr<AudioDevice> audio;
     AudioMixer mixer;
+    // Before the runtime, which it outlives: components may read it while the last scene goes.
+    Controls controls;
     Runtime runtime;
 };
 

@@ -17,7 +17,7 @@ bool AudioMixer::setFloat(std::string_view name, float value) {
     if (name != "volume" || std::isnan(value)) {
         return false;
     }
-    volumeDecibels_ = std::max(value, floorDecibels);
+    volumeDecibels_ = std::clamp(value, floorDecibels, ceilingDecibels);
     masterGain_ =
         volumeDecibels_ <= floorDecibels ? 0.0f : std::pow(10.0f, volumeDecibels_ / 20.0f);
     for (const Voice& v : voices_) {

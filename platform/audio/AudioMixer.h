@@ -15,13 +15,16 @@ class AudioMixer {
 public:
     // The quietest "volume" there is; at or below it the mix is silent.
     static constexpr float floorDecibels = -80;
+    // The loudest: ten times as recorded.
+    static constexpr float ceilingDecibels = 20;
 
     // `clock`: the game's unscaled time in seconds, which voices are timed by, so a paused game
     // does not stretch a sound and a headless run times sounds as the window does.
     AudioMixer(AudioDevice& device, std::function<double()> clock);
 
-    // Exposed parameters by name; only "volume" (dB, 0 = as recorded) exists. False for any
-    // other name or a value that is not a number, and nothing changes.
+    // Exposed parameters by name; only "volume" (dB, 0 = as recorded, kept within the floor and
+    // the ceiling) exists. False for any other name or a value that is not a number, and nothing
+    // changes.
     bool setFloat(std::string_view name, float value);
     bool getFloat(std::string_view name, float& value) const;
     // The master volume as a factor: 1 at 0 dB, 0 at the floor.

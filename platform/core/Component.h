@@ -72,6 +72,9 @@ public:
     }
 
     unsigned frameHooks() const { return frameHooks_; }
+    // The type overrides a pointer hook (read like the frame hooks): the controls layer sends
+    // pointer events only to objects with such a component, and refuses the others.
+    bool handlesPointer() const { return handlesPointer_; }
 
 protected:
     // Lifecycle hooks, in the order the frame loop calls them.
@@ -112,6 +115,7 @@ private:
 
     SceneObject* object_ = nullptr;
     unsigned frameHooks_ = AllFrameHooks;
+    bool handlesPointer_ = true;
     unsigned long long order_ = 0;
     bool enabled_ = true;
     bool awoken_ = false;
@@ -150,6 +154,50 @@ struct HookProbe : T {
         }
         return m;
     }
+
+    template <class Member>
+    static constexpr bool inheritedPointer(Member) {
+        return std::is_same_v<Member, void (Component::*)(const PointerEvent&)>;
+    }
+    static constexpr bool pointer() {
+        bool own = false;
+        if constexpr (requires { &HookProbe::onPointerEnter; }) {
+            own = own || !inheritedPointer(&HookProbe::onPointerEnter);
+        } else {
+            own = true;
+        }
+        if constexpr (requires { &HookProbe::onPointerExit; }) {
+            own = own || !inheritedPointer(&HookProbe::onPointerExit);
+        } else {
+            own = true;
+        }
+        if constexpr (requires { &HookProbe::onPointerDown; }) {
+            own = own || !inheritedPointer(&HookProbe::onPointerDown);
+        } else {
+            own = true;
+        }
+        if constexpr (requires { &HookProbe::onPointerUp; }) {
+            own = own || !inheritedPointer(&HookProbe::onPointerUp);
+        } else {
+            own = true;
+        }
+        if constexpr (requires { &HookProbe::onPointerClick; }) {
+            own = own || !inheritedPointer(&HookProbe::onPointerClick);
+        } else {
+            own = true;
+        }
+        if constexpr (requires { &HookProbe::onDrag; }) {
+            own = own || !inheritedPointer(&HookProbe::onDrag);
+        } else {
+            own = true;
+        }
+        if constexpr (requires { &HookProbe::onEndDrag; }) {
+            own = own || !inheritedPointer(&HookProbe::onEndDrag);
+        } else {
+            own = true;
+        }
+        return own;
+    }
 };
 
 template <class T>
@@ -161,13 +209,23 @@ constexpr unsigned frameHooksOf() {
     }
 }
 
+template <class T>
+constexpr bool handlesPointerOf() {
+    if constexpr (std::is_final_v<T>) {
+        return true;
+    } else {
+        return HookProbe<T>::pointer();
+    }
+}
+
 }  // namespace detail
 
-// Makes a component that knows which frame hooks its type overrides.
+// Makes a component that knows which frame and pointer hooks its type overrides.
 template <class T, class... Args>
 std::unique_ptr<T> makeComponent(Args&&... args) {
     auto made = std::make_unique<T>(std::forward<Args>(args)...);
     made->frameHooks_ = detail::frameHooksOf<T>();
+    made->handlesPointer_ = detail::handlesPointerOf<T>();
     return made;
 }
 

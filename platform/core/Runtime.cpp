@@ -118,6 +118,7 @@ void Runtime::activate(std::unique_ptr<Scene> scene, SceneLoad* load) {
 void Runtime::post(const Component& owner, std::function<void()> task) {
     std::lock_guard lock(postedMutex_);
     posted_.push_back({&owner, std::move(task)});
+    anyPosted_.store(true, std::memory_order_release);
 }
 
 void Runtime::dropPostsOfRemoved() {
@@ -131,9 +132,13 @@ void Runtime::dropPostsOfRemoved() {
 
 // The two lists trade places, so a steady stream of tasks reuses their storage.
 void Runtime::drainPosted() {
+    if (!anyPosted_.load(std::memory_order_acquire)) {
+        return;
+    }
     {
         std::lock_guard lock(postedMutex_);
         running_.swap(posted_);
+        anyPosted_.store(false, std::memory_order_relaxed);
     }
     for (Posted& p : running_) {
         if (p.owner != nullptr) {

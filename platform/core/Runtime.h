@@ -24,6 +24,7 @@ class AssetLibrary;
 class ComponentRegistry;
 class AudioMixer;
 class QualitySettings;
+class Controls;
 
 // The engine services, owned by whoever builds the runtime (the game or a test).
 struct Services {
@@ -34,6 +35,7 @@ struct Services {
     ComponentRegistry& registry;
     AudioMixer& audio;
     QualitySettings& quality;
+    Controls& controls;
 };
 
 // Progress of a scene build, reported from the loader thread.
@@ -97,6 +99,8 @@ public:
     ComponentRegistry& registry() const { return services_.registry; }
     AudioMixer& audio() const { return services_.audio; }
     QualitySettings& quality() const { return services_.quality; }
+    // Keys, touches and the named inputs this frame, and the way to press controls.
+    Controls& controls() const { return services_.controls; }
 
     void addScene(int buildIndex, std::string name, std::unique_ptr<SceneSource> source);
     // Builds and activates a scene at once, as the first scene is started; false with the
@@ -175,6 +179,8 @@ private:
 
     std::mutex postedMutex_;
     std::vector<Posted> posted_;
+    // Set with the first task of a frame, so a frame with none takes no lock.
+    std::atomic<bool> anyPosted_{false};
     std::vector<Posted> running_;
     std::array<std::vector<FrameSystem*>, frameStageCount> frameSystems_;
 

@@ -67,8 +67,8 @@ void Scene::removeFrameSystem(FrameSystem& system) {
     }
 }
 
-void Scene::runFrameSystems(FrameStage stage) {
-    auto& systems = frameSystems_[static_cast<size_t>(stage)];
+// By index: a system may add another.
+void Scene::runSystemsOf(const std::vector<FrameSystem*>& systems) {
     for (size_t i = 0; i < systems.size(); ++i) {
         systems[i]->runFrame(*this);
     }
@@ -243,6 +243,9 @@ void Scene::scheduleCall(Component& owner, std::function<void()> call, double se
 // Scheduled calls first, in the order they fall due, then the timed sequences whose wait is
 // over. What either starts here waits for the next frame.
 void Scene::runDueCalls() {
+    if (calls_.empty() && routines_.empty()) {
+        return;
+    }
     stage_ = Stage::Due;
     double now = runtime_->time() + timeEpsilon;
     std::uint64_t frame = runtime_->frameCount();
@@ -282,6 +285,9 @@ void Scene::runDueCalls() {
 }
 
 void Scene::runEndOfFrame() {
+    if (routines_.empty()) {
+        return;
+    }
     stage_ = Stage::EndOfFrame;
     std::uint64_t frame = runtime_->frameCount();
     size_t count = routines_.size();

@@ -125,7 +125,11 @@ public:
     void runLateUpdate();
     void runEndOfFrame();
     void runRemovals();
-    void runFrameSystems(FrameStage stage);
+    void runFrameSystems(FrameStage stage) {
+        if (!frameSystems_[static_cast<std::size_t>(stage)].empty()) {
+            runSystemsOf(frameSystems_[static_cast<std::size_t>(stage)]);
+        }
+    }
     void runQuit();
     // Removes every object, with its disable and destroy hooks, as a scene change does.
     void runUnload();
@@ -177,6 +181,7 @@ private:
     void requestRemoval(SceneObject& object);
 
     void runStarted(HookList list, void (Component::*hook)());
+    void runSystemsOf(const std::vector<FrameSystem*>& systems);
     void resumeSlot(RoutineSlot& slot);
     void park(RoutineSlot& slot, Wait wait);
     void dropFinishedRoutines();

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -13,37 +12,10 @@
 
 #include "platform/log/Log.h"
 #include "platform/store/PrefStore.h"
+#include "tests/support/RecordingBackend.h"
 
 namespace rs {
 namespace {
-
-// What a command saved, kept after the store is gone.
-struct SavedPrefs {
-    std::map<std::string, PrefValue> values;
-};
-
-class MemoryBackend : public PrefBackend {
-public:
-    explicit MemoryBackend(std::shared_ptr<SavedPrefs> saved) : saved_(std::move(saved)) {}
-
-    std::vector<PrefEntry> load() override {
-        std::vector<PrefEntry> all;
-        for (const auto& [key, value] : saved_->values) {
-            all.push_back({key, value});
-        }
-        return all;
-    }
-
-    bool commit(const std::vector<PrefEntry>& changed) override {
-        for (const PrefEntry& entry : changed) {
-            saved_->values[entry.key] = entry.value;
-        }
-        return true;
-    }
-
-private:
-    std::shared_ptr<SavedPrefs> saved_;
-};
 
 struct CommandCase {
     const char* name;
@@ -62,13 +34,13 @@ void PrintTo(const CommandCase& tested, std::ostream* out) {
 class PrefsCommandTest : public ::testing::TestWithParam<CommandCase> {
 protected:
     PrefsCommandTest() {
-        saved_->values = {{"Para", 2500},
-                          {"GazBas", 0.2f},
-                          {"Kilometre", 5000.0f},
-                          {"plaka", std::string("34 RS 01")}};
+        saved_->initial = {{"Para", 2500},
+                           {"GazBas", 0.2f},
+                           {"Kilometre", 5000.0f},
+                           {"plaka", std::string("34 RS 01")}};
     }
 
-    std::shared_ptr<SavedPrefs> saved_ = std::make_shared<SavedPrefs>();
+    std::shared_ptr<test::BackendRecord> saved_ = std::make_shared<test::BackendRecord>();
     Log log_;
 };
 
@@ -77,14 +49,16 @@ TEST_P(PrefsCommandTest, PrintsExitsAndSavesAsExpected) {
     std::ostringstream out;
     std::ostringstream err;
     {
-        PrefStore store(std::make_unique<MemoryBackend>(saved_), log_);
+        PrefStore store(std::make_unique<test::RecordingBackend>(saved_), log_);
         EXPECT_EQ(runPrefsCommand(c.args, store, out, err), c.exitCode);
         // Nothing may wait for the store's shutdown: the command saves before it returns.
         if (c.written) {
-            ASSERT_EQ(saved_->values.count("Key"), 1u);
-            EXPECT_EQ(saved_->values.at("Key"), *c.written);
+            std::lock_guard lock(saved_->mutex);
+            ASSERT_EQ(saved_->stored.count("Key"), 1u);
+            EXPECT_EQ(saved_->stored.at("Key"), *c.written);
         } else {
-            EXPECT_EQ(saved_->values.count("Key"), 0u);
+            std::lock_guard lock(saved_->mutex);
+            EXPECT_EQ(saved_->stored.count("Key"), 0u);
         }
     }
     EXPECT_EQ(out.str(), c.out);
@@ -132,17 +106,13 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // A save that cannot be written (disk full, read-only) must not be reported as done.
-class FailingBackend : public PrefBackend {
-public:
-    std::vector<PrefEntry> load() override { return {}; }
-    bool commit(const std::vector<PrefEntry>&) override { return false; }
-};
-
 TEST(PrefsCommandSaveTest, SetReportsASaveThatFailed) {
     Log log;
     std::ostringstream out;
     std::ostringstream err;
-    PrefStore store(std::make_unique<FailingBackend>(), log);
+    auto unwritable = std::make_shared<test::BackendRecord>();
+    unwritable->failing = true;
+    PrefStore store(std::make_unique<test::RecordingBackend>(unwritable), log);
     EXPECT_EQ(runPrefsCommand({"set", "Para", "int", "7"}, store, out, err), 3);
     EXPECT_NE(err.str().find("could not be saved"), std::string::npos) << err.str();
 }

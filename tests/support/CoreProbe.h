@@ -15,7 +15,7 @@
 
 #include "platform/Engine.h"
 #include "platform/core/Describe.h"
-#include "platform/store/MemoryPrefBackend.h"
+#include "tests/support/RecordingBackend.h"
 
 namespace rs::test {
 
@@ -154,7 +154,10 @@ class CoreHarness {
 public:
     static constexpr double frame = 1.0 / 60.0;
 
-    CoreHarness() : capture(log), engine(log, std::make_unique<MemoryPrefBackend>(), "en-US") {
+    CoreHarness()
+        : capture(log),
+          saves(std::make_shared<BackendRecord>()),
+          engine(log, std::make_unique<RecordingBackend>(saves), "en-US") {
         engine.registry.add<Probe>("Probe");
     }
 
@@ -189,6 +192,7 @@ public:
     Journal journal;
     Log log;
     LogCapture capture;
+    std::shared_ptr<BackendRecord> saves;
     Engine engine;
 };
 

@@ -1,4 +1,4 @@
-// A save backend that records every call, the thread it came on and what was committed.
+// The tests' save: records every call, the thread it came on and what was committed.
 #pragma once
 
 #include <chrono>
@@ -39,6 +39,15 @@ struct BackendRecord {
     }
 };
 
+// `record` with `saved` as what the previous run left.
+inline std::shared_ptr<BackendRecord> previousRun(std::shared_ptr<BackendRecord> record,
+                                                  std::vector<PrefEntry> saved) {
+    record->initial = std::move(saved);
+    return record;
+}
+
+// The one save backend of every test: reads `initial`, stores commits in `stored` (or fails them
+// while `failing`), and records each call with its thread.
 class RecordingBackend : public PrefBackend {
 public:
     explicit RecordingBackend(std::shared_ptr<BackendRecord> record) : record_(std::move(record)) {}

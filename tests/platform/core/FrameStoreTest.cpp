@@ -4,9 +4,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/Engine.h"
 #include "tests/support/CoreProbe.h"
 #include "tests/support/RecordingBackend.h"
-#include "platform/Engine.h"
 
 namespace rs {
 namespace {

@@ -14,10 +14,12 @@ using test::Journal;
 using test::Probe;
 using Entries = std::vector<std::string>;
 
-class NamedStep : public FixedStepSystem {
+// Writes "name.fixedStep" at each fixed step and "name.frame" at its frame stage.
+class Mark : public FixedStepSystem, public FrameSystem {
 public:
-    NamedStep(Journal& journal, std::string name) : journal_(journal), name_(std::move(name)) {}
+    Mark(Journal& journal, std::string name) : journal_(journal), name_(std::move(name)) {}
     void fixedStep(double) override { journal_.add(name_ + ".fixedStep"); }
+    void runFrame(Scene&) override { journal_.add(name_ + ".frame"); }
 
 private:
     Journal& journal_;
@@ -26,8 +28,8 @@ private:
 
 TEST(FixedStepSystems, RunInTheOrderAddedBeforeTheComponentsFixedUpdate) {
     CoreHarness h;
-    NamedStep physics(h.journal, "physics");
-    NamedStep trailer(h.journal, "trailer");
+    Mark physics(h.journal, "physics");
+    Mark trailer(h.journal, "trailer");
     h.start([&](Scene& s) {
         s.addObject("Car").addComponent<Probe>(h.journal, "car");
         s.addFixedStepSystem(physics);
@@ -104,22 +106,12 @@ TEST(SceneService, MadeOncePerSceneAndDestroyedAfterItsObjects) {
     EXPECT_EQ(farewells(), (Entries{"pump", "ledger"}));
 }
 
-class StageMark : public FrameSystem {
-public:
-    StageMark(Journal& journal, std::string name) : journal_(journal), name_(std::move(name)) {}
-    void runFrame(Scene&) override { journal_.add(name_ + ".frame"); }
-
-private:
-    Journal& journal_;
-    std::string name_;
-};
-
 TEST(FrameStages, SystemsRunAtTheirStageTheRuntimesBeforeTheScenes) {
     CoreHarness h;
-    StageMark input(h.journal, "input");
-    StageMark pointers(h.journal, "pointers");
-    StageMark animators(h.journal, "animators");
-    StageMark window(h.journal, "window");
+    Mark input(h.journal, "input");
+    Mark pointers(h.journal, "pointers");
+    Mark animators(h.journal, "animators");
+    Mark window(h.journal, "window");
     h.runtime().addFrameSystem(FrameStage::Render, window);
     h.runtime().addFrameSystem(FrameStage::PointerEvents, pointers);
     h.runtime().addFrameSystem(FrameStage::Input, input);

@@ -165,8 +165,9 @@ TEST_F(SceneLoadTest, LoadOfAnUnknownSceneStopsTheRunOnTheNextFrame) {
 TEST_F(SceneLoadTest, TaskPostedFromAnotherThreadRunsOnceOnTheFrameThreadAtTheNextFrame) {
     startGarage(false);
     std::vector<std::thread::id> ranOn;
+    Probe& garage = h.probe("Garage");
     std::thread poster(
-        [&] { h.runtime().post(h.probe("Garage"), [&] { ranOn.push_back(std::this_thread::get_id()); }); });
+        [&] { h.runtime().post(garage, [&] { ranOn.push_back(std::this_thread::get_id()); }); });
     poster.join();
     EXPECT_TRUE(ranOn.empty());
 
