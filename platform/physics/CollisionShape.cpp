@@ -37,6 +37,22 @@ std::unique_ptr<btCollisionShape> makeShape(const ShapeSpec& spec) {
 
 }  // namespace
 
+std::optional<ShapeKind> shapeKindNamed(std::string_view name) {
+    if (name == "box") {
+        return ShapeKind::Box;
+    }
+    if (name == "plane") {
+        return ShapeKind::Plane;
+    }
+    if (name == "cylinder") {
+        return ShapeKind::Cylinder;
+    }
+    if (name == "sphere") {
+        return ShapeKind::Sphere;
+    }
+    return std::nullopt;
+}
+
 CollisionShape::CollisionShape(const ShapeSpec& spec) : spec_(spec), shape_(makeShape(spec)) {
     // A plane carries its offset itself.
     if (spec.kind != ShapeKind::Plane && !(spec.center == Vec3{})) {

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string_view>
 
 #include "platform/core/Types.h"
 
@@ -23,6 +25,9 @@ struct ShapeSpec {
     // of mass, so a body whose box sits above its origin is hard to tip over.
     Vec3 center;
 };
+
+// The kind a scene file names: "box", "plane", "cylinder" or "sphere"; nothing for other names.
+std::optional<ShapeKind> shapeKindNamed(std::string_view name);
 
 // Owns the Bullet shape built from a spec; an offset centre becomes a compound of one child.
 class CollisionShape {

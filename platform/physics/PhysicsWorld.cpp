@@ -81,7 +81,15 @@ PhysicsWorld::PhysicsWorld()
     events_.reserve(usualEvents);
 }
 
+PhysicsWorld::PhysicsWorld(Scene& scene) : PhysicsWorld() {
+    scene_ = &scene;
+    scene.addFixedStepSystem(*this);
+}
+
 PhysicsWorld::~PhysicsWorld() {
+    if (scene_ != nullptr) {
+        scene_->removeFixedStepSystem(*this);
+    }
     // Whatever still holds a body or volume must not reach back into a dead world.
     for (int i = world_->getNumCollisionObjects() - 1; i >= 0; --i) {
         btCollisionObject* object = world_->getCollisionObjectArray()[i];

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/Scene.h"
 #include "platform/core/Types.h"
 
 class btActionInterface;
@@ -23,10 +24,16 @@ class PhysicsBody;
 class PhysicsTrigger;
 struct SceneryCell;
 
-class PhysicsWorld {
+// A scene's world is scene.service<PhysicsWorld>(): made on first use, it steps with the scene's
+// fixed steps (none while the game is paused). The components of this folder (RigidBody,
+// Collider, TriggerVolume) join it when shown and leave it when hidden or removed.
+class PhysicsWorld : public FixedStepSystem {
 public:
+    // A world on its own, stepped by whoever holds it.
     PhysicsWorld();
-    ~PhysicsWorld();
+    // The world of `scene`, stepped by the scene's fixed steps.
+    explicit PhysicsWorld(Scene& scene);
+    ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
@@ -37,6 +44,7 @@ public:
     // 4. trigger volumes report to their listeners (enters and stays, then exits).
     // A listener may add or remove bodies and volumes; removed ones get no further reports.
     void step(double dt);
+    void fixedStep(double dt) override { step(dt); }
     // Steps taken so far, and the seconds they covered: the clock of the physics services, which
     // stands still while the game is paused.
     std::uint64_t steps() const { return steps_; }
@@ -86,6 +94,7 @@ private:
     void report();
     void forgetEvents(const PhysicsTrigger* trigger, const PhysicsBody* body);
 
+    Scene* scene_ = nullptr;
     std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btBroadphaseInterface> broadphase_;
