@@ -4,6 +4,7 @@
 #include "platform/core/ComponentRegistry.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/EventTrigger.h"
+#include "platform/ui/StartActions.h"
 #include "platform/ui/Widgets.h"
 
 namespace rs {
@@ -17,6 +18,7 @@ void registerUiTypes(ComponentRegistry& registry) {
     registry.add<Slider>("Slider");
     registry.add<InputField>("InputField");
     registry.add<Scrollbar>("Scrollbar");
+    registry.add<StartActions>("StartActions");
 }
 
 }  // namespace rs

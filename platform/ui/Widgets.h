@@ -1,4 +1,6 @@
-// Interface widgets: text labels, images with a fill amount, and buttons.
+// Interface widgets: text labels, images with a fill amount, and buttons. A widget's `rect` is
+// [x, y, width, height] in pixels of the 1280x720 canvas; a scene file gives it from the
+// object's position, and the loader places it there.
 #pragma once
 
 #include <string>
