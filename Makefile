@@ -24,11 +24,11 @@ asan: deps
 
 bench: deps
 	cmake --preset release -DROADSIDE_WERROR=$(WERROR) >/dev/null
-	cmake --build --preset release -j $(JOBS) --target roadside-bench-store roadside-bench-physics roadside-bench-frames roadside-bench-scenes
+	cmake --build --preset release -j $(JOBS) --target roadside-bench-store roadside-bench-frames roadside-bench-scenes roadside-bench-physics
 	build/release/bench/roadside-bench-store
-	build/release/bench/roadside-bench-physics
 	build/release/bench/roadside-bench-frames
 	build/release/bench/roadside-bench-scenes
+	build/release/bench/roadside-bench-physics
 
 format:
 	find platform state garage app tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i

@@ -158,6 +158,14 @@ void PhysicsWorld::removeBody(PhysicsBody& body) {
     if (body.cell_ != nullptr) {
         removeScenery(body);
     } else {
+        // A joint to a body that is gone would reach into freed memory at the next step.
+        for (int i = world_->getNumConstraints() - 1; i >= 0; --i) {
+            btTypedConstraint* joint = world_->getConstraint(i);
+            if (&joint->getRigidBodyA() == &body.bullet() ||
+                &joint->getRigidBodyB() == &body.bullet()) {
+                world_->removeConstraint(joint);
+            }
+        }
         world_->removeRigidBody(&body.bullet());
     }
     eraseValue(moving_, &body);
@@ -206,7 +214,18 @@ void PhysicsWorld::addJoint(btTypedConstraint& joint, bool linkedBodiesCollide) 
 }
 
 void PhysicsWorld::removeJoint(btTypedConstraint& joint) {
-    world_->removeConstraint(&joint);
+    if (holdsJoint(joint)) {
+        world_->removeConstraint(&joint);
+    }
+}
+
+bool PhysicsWorld::holdsJoint(const btTypedConstraint& joint) const {
+    for (int i = 0; i < world_->getNumConstraints(); ++i) {
+        if (world_->getConstraint(i) == &joint) {
+            return true;
+        }
+    }
+    return false;
 }
 
 Vec3 PhysicsWorld::gravity() const {

@@ -62,9 +62,10 @@ public:
     void addAction(btActionInterface& action);
     void removeAction(btActionInterface& action);
     // A joint between two bodies of this world; `linkedBodiesCollide` false lets a trailer's
-    // drawbar pass through the towing vehicle's bumper.
+    // drawbar pass through the towing vehicle's bumper. Removing either body removes the joint.
     void addJoint(btTypedConstraint& joint, bool linkedBodiesCollide);
     void removeJoint(btTypedConstraint& joint);
+    bool holdsJoint(const btTypedConstraint& joint) const;
 
     Vec3 gravity() const;
     void setGravity(Vec3 acceleration);

@@ -18,6 +18,10 @@ HitchJoint::~HitchJoint() {
     }
 }
 
+bool HitchJoint::coupled() const {
+    return joint_ && world_.holdsJoint(*joint_);
+}
+
 bool HitchJoint::couple(PhysicsBody& vehicle, Vec3 vehicleHitch) {
     if (coupled() || blocked() || &vehicle == &trailer_) {
         return false;
@@ -31,6 +35,7 @@ bool HitchJoint::couple(PhysicsBody& vehicle, Vec3 vehicleHitch) {
 
 void HitchJoint::release() {
     if (!coupled()) {
+        joint_.reset();
         return;
     }
     world_.removeJoint(*joint_);

@@ -31,9 +31,10 @@ public:
     // Lets go; the block starts now. Nothing when not coupled.
     void release();
 
-    bool coupled() const { return joint_ != nullptr; }
+    // A joint whose vehicle or trailer left the world is gone with it.
+    bool coupled() const;
     bool blocked() const;
-    PhysicsBody* vehicle() const { return vehicle_; }
+    PhysicsBody* vehicle() const { return coupled() ? vehicle_ : nullptr; }
     // The trailer's hitch point in the world.
     Vec3 hitchPosition() const;
 

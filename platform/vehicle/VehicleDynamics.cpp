@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Describe.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -108,6 +109,35 @@ private:
 };
 
 }  // namespace
+
+void VehicleSpec::describe(Describe<VehicleSpec>& d) {
+    d.bind("mass", &VehicleSpec::mass).optional();
+    d.bind("enginePower", &VehicleSpec::enginePower).optional();
+    d.bind("maxSpeed", &VehicleSpec::maxSpeed).optional();
+    d.bind("reverseSpeed", &VehicleSpec::reverseSpeed).optional();
+    d.bind("gearCount", &VehicleSpec::gearCount).optional();
+    d.bind("frontWheelDrive", &VehicleSpec::frontWheelDrive).optional();
+    d.bind("rearWheelDrive", &VehicleSpec::rearWheelDrive).optional();
+    d.bind("boostFactor", &VehicleSpec::boostFactor).optional();
+    d.bind("brakeForce", &VehicleSpec::brakeForce).optional();
+    d.bind("brakeBias", &VehicleSpec::brakeBias).optional();
+    d.bind("handbrakeForce", &VehicleSpec::handbrakeForce).optional();
+    d.bind("maxSteerAngle", &VehicleSpec::maxSteerAngle).optional();
+    d.bind("steerSpeed", &VehicleSpec::steerSpeed).optional();
+    d.bind("wheelbase", &VehicleSpec::wheelbase).optional();
+    d.bind("track", &VehicleSpec::track).optional();
+    d.bind("wheelRadius", &VehicleSpec::wheelRadius).optional();
+    d.bind("axleHeight", &VehicleSpec::axleHeight).optional();
+    d.bind("axleShift", &VehicleSpec::axleShift).optional();
+    d.bind("suspensionDistance", &VehicleSpec::suspensionDistance).optional();
+    d.bind("suspensionStiffness", &VehicleSpec::suspensionStiffness).optional();
+    d.bind("suspensionDamping", &VehicleSpec::suspensionDamping).optional();
+    d.bind("grip", &VehicleSpec::grip).optional();
+    d.bind("rollInfluence", &VehicleSpec::rollInfluence).optional();
+    d.bind("dragCoefficient", &VehicleSpec::dragCoefficient).optional();
+    d.bind("rollingResistance", &VehicleSpec::rollingResistance).optional();
+    d.bind("startUpSeconds", &VehicleSpec::startUpSeconds).optional();
+}
 
 // The part Bullet calls inside each step.
 class VehicleDynamics::Action : public btActionInterface {
@@ -349,11 +379,11 @@ float VehicleDynamics::driveForce(float forward, float demand) const {
 
 void VehicleDynamics::applyWheels(float force, float brake, float dt) {
     btRaycastVehicle& vehicle = action_->vehicle_;
-    int driven = spec_.driveWheels == DriveWheels::All ? 4 : 2;
+    bool rear = spec_.rearWheelDrive || !spec_.frontWheelDrive;
+    int driven = spec_.frontWheelDrive && rear ? 4 : 2;
     for (int w = 0; w < wheelCount; ++w) {
         bool front = isFront(w);
-        bool drivenWheel = spec_.driveWheels == DriveWheels::All ||
-                           (spec_.driveWheels == DriveWheels::Front) == front;
+        bool drivenWheel = front ? spec_.frontWheelDrive : rear;
         float handbrake = front ? 0.0f : inputs_.handbrake;
         float engine = drivenWheel && handbrake == 0 ? force / static_cast<float>(driven) : 0.0f;
         float axleShare = front ? spec_.brakeBias : 1 - spec_.brakeBias;

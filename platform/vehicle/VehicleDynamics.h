@@ -10,6 +10,8 @@
 
 namespace rs {
 
+template <class T>
+class Describe;
 class PhysicsBody;
 class PhysicsWorld;
 
@@ -25,18 +27,20 @@ enum class GearMode {
     SemiAutomatic,
 };
 
-enum class DriveWheels { Front, Rear, All };
-
 // Everything that makes one vehicle drive unlike another. Units are SI unless a name says
 // otherwise; the body frame has x to the right, y up and z forward, its origin at the centre of
-// mass.
+// mass. A scene file sets it as a VehicleController's "tuning", field by field under these names;
+// a field left out keeps the value here.
 struct VehicleSpec {
-    float mass = 1700;        // kg
-    float enginePower = 70;   // kW at the wheels, at full throttle
-    float maxSpeed = 140;     // km/h, the rev limit of the highest gear
-    float reverseSpeed = 25;  // km/h, the rev limit of reverse
-    int gearCount = 5;        // forward gears
-    DriveWheels driveWheels = DriveWheels::Rear;
+    static void describe(Describe<VehicleSpec>& d);
+
+    float mass = 1700;             // kg
+    float enginePower = 70;        // kW at the wheels, at full throttle
+    float maxSpeed = 140;          // km/h, the rev limit of the highest gear
+    float reverseSpeed = 25;       // km/h, the rev limit of reverse
+    int gearCount = 5;             // forward gears
+    bool frontWheelDrive = false;  // both: all-wheel drive; neither: read as rear
+    bool rearWheelDrive = true;
     float boostFactor = 1.3f;          // engine power times this while boost is held
     float brakeForce = 12000;          // N, all four wheels together at full pedal
     float brakeBias = 0.6f;            // share of the brake force on the front axle
