@@ -5,7 +5,7 @@
 #include "driving/GameManager.h"
 #include "driving/HeadlightButton.h"
 #include "driving/OnParkManager.h"
-#include "platform/core/Describe.h"
+#include "platform/core/ComponentRegistry.h"
 
 namespace rs {
 
