@@ -111,8 +111,8 @@ public:
     }
 
 private:
-    template <class Describe>
-    void show(const std::string& path, Describe describe) {
+    template <class Say>
+    void show(const std::string& path, Say describe) {
         Scene* scene = game_.runtime().activeScene();
         SceneObject* object = scene == nullptr ? nullptr : scene->find(path);
         out_ << path << ": " << (object == nullptr ? "no such object" : describe(*object)) << "\n";

@@ -175,4 +175,27 @@ TEST_F(CommandLineTest, HelpListsEveryCommand) {
     }
 }
 
+TEST_F(CommandLineTest, ContentDirPlaysTheScenesOfThatFolderBeforeTheEnvironmentOne) {
+    Outcome run = roadside(
+        "play --headless --script - --content-dir '" ROADSIDE_FIXTURES_DIR "/controls'",
+        "click Canvas/Modify\nshown Canvas/Panel\n", "ROADSIDE_CONTENT_DIR=/no/such/folder");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "Canvas/Panel: shown\n");
+
+    Outcome empty = roadside("play --headless --frames 1 --content-dir ''");
+    EXPECT_EQ(empty.exitCode, 2);
+    EXPECT_NE(empty.err.find("--content-dir"), std::string::npos) << empty.err;
+}
+
+TEST_F(CommandLineTest, HelpListsEveryScriptActionAndTheContentFolder) {
+    Outcome run = roadside("--help");
+    for (const char* word :
+         {"--content-dir", "ROADSIDE_CONTENT_DIR", "frames N", "seconds S", "click PATH",
+          "hold PATH", "release PATH", "drag PATH DX DY", "slider PATH VALUE", "text PATH TEXT",
+          "key NAME down|up", "print PATH", "shown PATH", "color PATH", "where PATH", "pref KEY",
+          "quit"}) {
+        EXPECT_NE(run.out.find(word), std::string::npos) << word;
+    }
+}
+
 }  // namespace
