@@ -26,7 +26,7 @@ usage:
                                              drag PATH DX DY | slider PATH VALUE | text PATH TEXT
                                              key NAME down|up
                                              print PATH | shown PATH | color PATH | where PATH
-                                             pref KEY | quit
+                                             speed PATH | pref KEY | quit
   roadside prefs list                      every stored key: KEY<TAB>TYPE<TAB>VALUE, by key
   roadside prefs get KEY                   one value (exit 1 when the key was never written)
   roadside prefs set KEY int|float|text VALUE
