@@ -1,60 +1,22 @@
 // The roadside executable as testers use it: headless play, scripts, and the prefs command.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/app/RoadsideRun.h"
+
 namespace {
 
+using rs::test::Outcome;
+using rs::test::slurp;
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int exitCode;
-    std::string out;
-    std::string err;
-};
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-class CommandLineTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("roadside-cli-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        data_ = dir_ / "data";
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    // Runs the game with `args`; `script` goes to its standard input.
-    Outcome roadside(const std::string& args, const std::string& script = {},
-                     const std::string& env = {}) {
-        std::ofstream(dir_ / "stdin") << script;
-        std::string command = env + " " + ROADSIDE_EXE + " " + args + " --data-dir '" +
-                              data_.string() + "' <'" + (dir_ / "stdin").string() + "' >'" +
-                              (dir_ / "stdout").string() + "' 2>'" + (dir_ / "stderr").string() +
-                              "'";
-        int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(dir_ / "stdout"),
-                slurp(dir_ / "stderr")};
-    }
-
-    fs::path dir_;
-    fs::path data_;
-};
+using CommandLineTest = rs::test::RoadsideRun<>;
 
 TEST_F(CommandLineTest, FirstHeadlessRunLeavesTheFirstLaunchSave) {
     ASSERT_EQ(roadside("play --headless --frames 120").exitCode, 0);
