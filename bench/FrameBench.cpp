@@ -1,9 +1,10 @@
-// Frame cost: headless frames of idle scenes of 100 and 10 000 objects, a tenth with an Update.
+// Frame cost: headless frames of idle scenes of 100 and 10 000 objects, a tenth with an Update,
+// and of the city with vehicle 0 driven through it.
 //
 // Reports the frame time per component with an Update for both sizes (a frame's cost follows
 // the components that use each hook, not the size of the scene, so the two must stay within
-// 1.5x of each other) and the heap allocations of a steady frame, counted by a global
-// operator new (there must be none).
+// 1.5x of each other), the driving frames as a multiple of real time at 60 frames a second, and
+// the heap allocations of a steady frame, counted by a global operator new (there must be none).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -15,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "app/Game.h"
 #include "platform/Engine.h"
+#include "platform/input/Controls.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/store/MemoryPrefBackend.h"
 #include "platform/ui/Widgets.h"
@@ -120,6 +123,66 @@ void BM_IdleFrame(benchmark::State& state) {
 // The machine is shared; the verdicts use the median of several runs.
 BENCHMARK(BM_IdleFrame)->Arg(100)->Arg(10000)->Repetitions(5);
 
+// The city with vehicle 0 on mission 0's start point, the throttle held and the steering pressed
+// to one side, then the other, every two seconds: the frames a player drives. The throttle is the
+// keyboard's, which leaves the fuel gauge alone: the pedal would empty the tank after some
+// 99 000 frames and pause the game, and paused frames would flatter the figure.
+struct City {
+    City() : game(options(), log, std::make_unique<rs::MemoryPrefBackend>()) {
+        game.runtime().setFramesWaitForLoads(true);
+        std::string error;
+        if (!game.start(error) || !game.runtime().loadScene(rs::Game::drivingScene, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            std::abort();
+        }
+        game.controls().key("Up", true);
+        // Past the black cover, the first Starts and a few turns of the wheel each way.
+        while (frames < warmUp) {
+            step();
+        }
+    }
+    static rs::GameOptions options() {
+        rs::GameOptions o;
+        o.culture = "en-US";
+        return o;
+    }
+    // One frame; every two seconds the steering goes over to the other side first. Only the
+    // frame's own allocations are counted: the presses are the player's.
+    void step() {
+        if (frames % steerPeriod == 0) {
+            bool toRight = (frames / steerPeriod) % 2 == 0;
+            game.controls().release(toRight ? left : right);
+            game.controls().hold(toRight ? right : left);
+        }
+        ++frames;
+        long long before = allocations.load(std::memory_order_relaxed);
+        game.runtime().step(frame);
+        made += allocations.load(std::memory_order_relaxed) - before;
+    }
+
+    static constexpr const char* left = "Canvas/SurusPanel/Dugmeler/Sol";
+    static constexpr const char* right = "Canvas/SurusPanel/Dugmeler/Sag";
+    static constexpr long long steerPeriod = 120;
+    static constexpr long long warmUp = 600;
+    rs::Log log;
+    rs::Game game;
+    long long frames = 0;
+    long long made = 0;
+};
+
+void BM_DrivingFrame(benchmark::State& state) {
+    City city;
+    city.made = 0;
+    for (auto _ : state) {
+        city.step();
+    }
+    state.counters["realtime_x"] =
+        benchmark::Counter(frame, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(city.made) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_DrivingFrame)->Repetitions(5);
+
 // Prints the benchmark's own verdicts after the table: the per-Update ratio and allocations.
 class VerdictReporter : public benchmark::ConsoleReporter {
 public:
@@ -127,6 +190,11 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") {
+                continue;
+            }
+            if (run.run_name.function_name == "BM_DrivingFrame") {
+                drivingX_ = run.counters.at("realtime_x");
+                drivingAllocs_ = run.counters.at("allocs_per_frame");
                 continue;
             }
             double seconds =
@@ -138,6 +206,12 @@ public:
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
+        if (drivingX_ > 0) {
+            std::printf(
+                "driving frames: %.0fx real time at 60 fps (goal 1000x, at least 500x), %.5f heap "
+                "allocations per steady frame (goal 0)\n",
+                drivingX_, drivingAllocs_);
+        }
         if (perUpdate_.count(100) == 0 || perUpdate_.count(10000) == 0) {
             return;
         }
@@ -154,6 +228,8 @@ public:
 private:
     std::map<int, double> perUpdate_;
     double allocs_ = 0;
+    double drivingX_ = 0;
+    double drivingAllocs_ = 0;
 };
 
 }  // namespace
