@@ -19,9 +19,11 @@
 #include "app/Game.h"
 #include "platform/Engine.h"
 #include "platform/input/Controls.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/store/MemoryPrefBackend.h"
 #include "platform/ui/Widgets.h"
+#include "platform/vehicle/VehicleController.h"
 
 namespace {
 
@@ -123,10 +125,11 @@ void BM_IdleFrame(benchmark::State& state) {
 // The machine is shared; the verdicts use the median of several runs.
 BENCHMARK(BM_IdleFrame)->Arg(100)->Arg(10000)->Repetitions(5);
 
-// The city with vehicle 0 on mission 0's start point, the throttle held and the steering pressed
-// to one side, then the other, every two seconds: the frames a player drives. The throttle is the
-// keyboard's, which leaves the fuel gauge alone: the pedal would empty the tank after some
-// 99 000 frames and pause the game, and paused frames would flatter the figure.
+// The city with vehicle 0, the throttle held and the steering pressed to one side, then the other:
+// figures of eight on the open ground south of the blocks, so the vehicle keeps moving among the
+// city's colliders instead of standing against a wall. A run stays well
+// short of the 98 750 frames of open throttle that empty the tank, since the game then pauses and
+// paused frames would flatter the figure.
 struct City {
     City() : game(options(), log, std::make_unique<rs::MemoryPrefBackend>()) {
         game.runtime().setFramesWaitForLoads(true);
@@ -135,7 +138,11 @@ struct City {
             std::fprintf(stderr, "%s\n", error.c_str());
             std::abort();
         }
-        game.controls().key("Up", true);
+        rs::SceneObject* car = game.runtime().activeScene()->find(vehicle);
+        car->getComponent<rs::RigidBody>()->moveTo(openGround,
+                                                   rs::Quat::fromEulerDegrees({0, 90, 0}));
+        controller = car->getComponent<rs::VehicleController>();
+        game.controls().hold(gas);
         // Past the black cover, the first Starts and a few turns of the wheel each way.
         while (frames < warmUp) {
             step();
@@ -146,11 +153,18 @@ struct City {
         o.culture = "en-US";
         return o;
     }
-    // One frame; every two seconds the steering goes over to the other side first. Only the
-    // frame's own allocations are counted: the presses are the player's.
+    // One frame. The steering is held to the side of the point the vehicle circles, and that point
+    // moves over to the other side every few seconds, so the vehicle draws figures of eight. Only
+    // the frame's own allocations are counted: the presses are the player's.
     void step() {
-        if (frames % steerPeriod == 0) {
-            bool toRight = (frames / steerPeriod) % 2 == 0;
+        bool secondLoop = (frames / loopPeriod) % 2 == 1;
+        rs::Vec3 centre = openGround + rs::Vec3{secondLoop ? 25.0f : -25.0f, 0, 0};
+        rs::Vec3 at = controller->object().worldPosition();
+        rs::Vec3 ahead = controller->object().worldRotation().rotate({0, 0, 1});
+        // Facing +z, the right-hand side is +x: the sign of this cross product says the side.
+        bool toRight = ahead.z * (centre.x - at.x) - ahead.x * (centre.z - at.z) > 0;
+        if (toRight != steeringRight || frames == 0) {
+            steeringRight = toRight;
             game.controls().release(toRight ? left : right);
             game.controls().hold(toRight ? right : left);
         }
@@ -158,21 +172,29 @@ struct City {
         long long before = allocations.load(std::memory_order_relaxed);
         game.runtime().step(frame);
         made += allocations.load(std::memory_order_relaxed) - before;
+        kmh += controller->speedKmh();
     }
 
+    static constexpr const char* gas = "Canvas/SurusPanel/Gaz";
     static constexpr const char* left = "Canvas/SurusPanel/Dugmeler/Sol";
     static constexpr const char* right = "Canvas/SurusPanel/Dugmeler/Sag";
-    static constexpr long long steerPeriod = 120;
+    static constexpr const char* vehicle = "Arac0";
+    static constexpr rs::Vec3 openGround{225, 1, -80};
+    static constexpr long long loopPeriod = 480;
     static constexpr long long warmUp = 600;
     rs::Log log;
     rs::Game game;
+    rs::VehicleController* controller = nullptr;
+    bool steeringRight = false;
     long long frames = 0;
     long long made = 0;
+    double kmh = 0;
 };
 
 void BM_DrivingFrame(benchmark::State& state) {
     City city;
     city.made = 0;
+    city.kmh = 0;
     for (auto _ : state) {
         city.step();
     }
@@ -180,8 +202,9 @@ void BM_DrivingFrame(benchmark::State& state) {
         benchmark::Counter(frame, benchmark::Counter::kIsIterationInvariantRate);
     state.counters["allocs_per_frame"] =
         static_cast<double>(city.made) / static_cast<double>(state.iterations());
+    state.counters["mean_kmh"] = city.kmh / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_DrivingFrame)->Repetitions(5);
+BENCHMARK(BM_DrivingFrame)->Iterations(60000)->Repetitions(5);
 
 // Prints the benchmark's own verdicts after the table: the per-Update ratio and allocations.
 class VerdictReporter : public benchmark::ConsoleReporter {
@@ -195,6 +218,7 @@ public:
             if (run.run_name.function_name == "BM_DrivingFrame") {
                 drivingX_ = run.counters.at("realtime_x");
                 drivingAllocs_ = run.counters.at("allocs_per_frame");
+                drivingKmh_ = run.counters.at("mean_kmh");
                 continue;
             }
             double seconds =
@@ -209,8 +233,8 @@ public:
         if (drivingX_ > 0) {
             std::printf(
                 "driving frames: %.0fx real time at 60 fps (goal 1000x, at least 500x), %.5f heap "
-                "allocations per steady frame (goal 0)\n",
-                drivingX_, drivingAllocs_);
+                "allocations per steady frame (goal 0), at %.0f km/h on average\n",
+                drivingX_, drivingAllocs_, drivingKmh_);
         }
         if (perUpdate_.count(100) == 0 || perUpdate_.count(10000) == 0) {
             return;
@@ -230,6 +254,7 @@ private:
     double allocs_ = 0;
     double drivingX_ = 0;
     double drivingAllocs_ = 0;
+    double drivingKmh_ = 0;
 };
 
 }  // namespace
