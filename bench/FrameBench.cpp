@@ -6,6 +6,7 @@
 // 1.5x of each other), the driving frames as a multiple of real time at 60 frames a second, and
 // the heap allocations of a steady frame, counted by a global operator new (there must be none).
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <cstdio>
@@ -168,6 +169,11 @@ struct City {
             game.controls().release(toRight ? left : right);
             game.controls().hold(toRight ? right : left);
         }
+        if (liftsOffNow()) {
+            game.controls().release(gas);
+        } else if (liftsOff && frames % liftPeriod == 0) {
+            game.controls().hold(gas);
+        }
         ++frames;
         long long before = allocations.load(std::memory_order_relaxed);
         game.runtime().step(frame);
@@ -181,11 +187,16 @@ struct City {
     static constexpr const char* vehicle = "Arac0";
     static constexpr rs::Vec3 openGround{225, 1, -80};
     static constexpr long long loopPeriod = 480;
+    // A long run lifts off the throttle for a second every twenty, so the tank lasts it.
+    static constexpr long long liftPeriod = 1200;
+    static constexpr long long liftFrames = 60;
+    bool liftsOffNow() const { return liftsOff && frames % liftPeriod == liftPeriod - liftFrames; }
     static constexpr long long warmUp = 600;
     rs::Log log;
     rs::Game game;
     rs::VehicleController* controller = nullptr;
     bool steeringRight = false;
+    bool liftsOff = false;
     long long frames = 0;
     long long made = 0;
     double kmh = 0;
@@ -206,12 +217,44 @@ void BM_DrivingFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_DrivingFrame)->Iterations(60000)->Repetitions(5);
 
-// Prints the benchmark's own verdicts after the table: the per-Update ratio and allocations.
+long peakResidentKb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// A headless driving run of 100 000 frames: the process's peak resident memory after 10 000 and
+// after 100 000 of them, which must be the same.
+void BM_DrivingRunMemory(benchmark::State& state) {
+    for (auto _ : state) {
+        City city;
+        city.liftsOff = true;
+        while (city.frames < 10000) {
+            city.step();
+        }
+        long early = peakResidentKb();
+        while (city.frames < 100000) {
+            city.step();
+        }
+        state.counters["peak_kb_10k"] = static_cast<double>(early);
+        state.counters["peak_kb_100k"] = static_cast<double>(peakResidentKb());
+    }
+}
+BENCHMARK(BM_DrivingRunMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Prints the benchmark's own verdicts after the table: the per-Update ratio, the driving figures
+// and allocations.
 class VerdictReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
+            // One run, not repeated: memory is not a matter of timing.
+            if (run.run_name.function_name == "BM_DrivingRunMemory") {
+                peakEarly_ = run.counters.at("peak_kb_10k");
+                peakLate_ = run.counters.at("peak_kb_100k");
+                continue;
+            }
             if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") {
                 continue;
             }
@@ -236,6 +279,12 @@ public:
                 "allocations per steady frame (goal 0), at %.0f km/h on average\n",
                 drivingX_, drivingAllocs_, drivingKmh_);
         }
+        if (peakLate_ > 0) {
+            std::printf(
+                "driving run: peak resident memory %.0f kB after 10 000 frames, %.0f kB after "
+                "100 000 (must not grow)\n",
+                peakEarly_, peakLate_);
+        }
         if (perUpdate_.count(100) == 0 || perUpdate_.count(10000) == 0) {
             return;
         }
@@ -255,6 +304,8 @@ private:
     double drivingX_ = 0;
     double drivingAllocs_ = 0;
     double drivingKmh_ = 0;
+    double peakEarly_ = 0;
+    double peakLate_ = 0;
 };
 
 }  // namespace
