@@ -2,6 +2,11 @@
 JOBS ?= $(shell nproc)
 WERROR := $(if $(CI),ON,OFF)
 
+# What `make run` plays where no window can be opened (no display, no GL driver).
+HEADLESS_PLAY := build/release/app/roadside play --headless --script scripts/showroom.play
+# `roadside play` exits with this when it finds no display to open its window on.
+NO_DISPLAY := 69
+
 .PHONY: deps run test asan bench format clean
 
 deps:
@@ -10,7 +15,13 @@ deps:
 run: deps
 	cmake --preset release -DROADSIDE_WERROR=$(WERROR) >/dev/null
 	cmake --build --preset release -j $(JOBS) --target roadside
-	build/release/app/roadside play --headless --script scripts/showroom.play
+	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	  echo "make run: no display here, so the game plays headless: $(HEADLESS_PLAY)"; \
+	  $(HEADLESS_PLAY); \
+	else \
+	  build/release/app/roadside play; status=$$?; \
+	  if [ $$status -eq $(NO_DISPLAY) ]; then $(HEADLESS_PLAY); else exit $$status; fi; \
+	fi
 
 test: deps
 	cmake --preset dev -DROADSIDE_WERROR=$(WERROR)

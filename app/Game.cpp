@@ -21,10 +21,12 @@ std::string defaultContentDir() {
     return fromEnv != nullptr && *fromEnv != '\0' ? fromEnv : ROADSIDE_CONTENT_DIR;
 }
 
-Game::Game(const GameOptions& options, Log& log, std::unique_ptr<PrefBackend> saves)
+Game::Game(const GameOptions& options, Log& log, std::unique_ptr<PrefBackend> saves,
+           std::unique_ptr<AudioDevice> output)
     : contentDir_(options.contentDir.empty() ? defaultContentDir() : options.contentDir),
       engine_(log, std::move(saves),
-              options.culture.empty() ? NumberFormat::cultureFromEnvironment() : options.culture) {
+              options.culture.empty() ? NumberFormat::cultureFromEnvironment() : options.culture,
+              output ? std::move(output) : std::make_unique<NullAudioDevice>()) {
     registerPhysicsTypes(engine_.registry);
     registerVehicleTypes(engine_.registry);
     registerNavTypes(engine_.registry);

@@ -10,6 +10,7 @@
 #include "app/NumberText.h"
 #include "app/PlayScript.h"
 #include "app/PrefsCommand.h"
+#include "app/WindowPlay.h"
 #include "platform/log/Log.h"
 #include "platform/store/PrefStore.h"
 
@@ -18,6 +19,11 @@ namespace {
 constexpr const char* usage = R"(Roadside: a roadside car-service driving game.
 
 usage:
+  roadside [play]                          play in a window (F11 fullscreen, Escape pause)
+  roadside play --screenshot FILE.png --frames N [--script FILE] [--size WxH]
+                                           draw N frames (after the script, if any) in a
+                                           hidden window and write the last one as a PNG
+  roadside play --stats                    print frame, logic+physics and draw times each second
   roadside play --headless --frames N      play N frames of 1/60 s from the garage, then quit
   roadside play --headless --script FILE   drive the game through its controls from a script
                                            (FILE '-' reads standard input); one action a line,
@@ -53,10 +59,13 @@ struct CommandLine {
     std::optional<std::string> contentDir;
     bool headless = false;
     bool help = false;
+    bool stats = false;
     std::string frames;
     std::string script;
     std::string missions;
     std::string seed;
+    std::string screenshot;
+    std::string size;
     std::string error;
 };
 
@@ -89,6 +98,12 @@ CommandLine parse(int argc, char** argv) {
             value(cl.missions);
         } else if (word == "--seed") {
             value(cl.seed);
+        } else if (word == "--screenshot") {
+            value(cl.screenshot);
+        } else if (word == "--size") {
+            value(cl.size);
+        } else if (word == "--stats") {
+            cl.stats = true;
         } else if (word.size() > 2 && word.rfind("--", 0) == 0) {
             cl.error = "unknown option " + word;
         } else {
@@ -122,9 +137,43 @@ int headlessRun(const CommandLine& cl, rs::Log& log, Body body) {
     return exitCode;
 }
 
+// "WxH", both between 16 and 8192 pixels.
+bool parseSize(const std::string& text, int& width, int& height) {
+    auto x = text.find('x');
+    return x != std::string::npos && rs::parseWhole(text.substr(0, x), width) &&
+           rs::parseWhole(text.substr(x + 1), height) && width >= 16 && height >= 16 &&
+           width <= 8192 && height <= 8192;
+}
+
+int playWindowed(const CommandLine& cl, rs::Log& log) {
+    if (cl.contentDir && cl.contentDir->empty()) {
+        return misuse("--content-dir needs a folder");
+    }
+    rs::WindowPlayOptions options;
+    options.game.culture = cl.culture;
+    options.game.dataDir = cl.dataDir;
+    options.game.contentDir = cl.contentDir.value_or("");
+    options.script = cl.script;
+    options.screenshot = cl.screenshot;
+    options.stats = cl.stats;
+    if (!cl.frames.empty() && (!rs::parseWhole(cl.frames, options.frames) || options.frames < 0)) {
+        return misuse("--frames needs a whole number");
+    }
+    if (!cl.size.empty() && !parseSize(cl.size, options.width, options.height)) {
+        return misuse("--size needs WIDTHxHEIGHT, e.g. 1280x720");
+    }
+    if (!options.screenshot.empty() && cl.frames.empty()) {
+        return misuse("--screenshot needs --frames N");
+    }
+    return rs::playInWindow(options, log);
+}
+
 int play(const CommandLine& cl, rs::Log& log) {
     if (!cl.headless) {
-        return misuse("the window front end is not built yet; play with --headless");
+        return playWindowed(cl, log);
+    }
+    if (!cl.screenshot.empty() || !cl.size.empty() || cl.stats) {
+        return misuse("--screenshot, --size and --stats need the window; drop --headless");
     }
     if (cl.frames.empty() == cl.script.empty()) {
         return misuse("play --headless needs either --frames N or --script FILE");
@@ -185,13 +234,9 @@ int main(int argc, char** argv) {
     if (!cl.error.empty()) {
         return misuse(cl.error);
     }
-    if (cl.words.empty()) {
-        std::cerr << usage;
-        return 2;
-    }
     rs::Log log;
     log.addStderrSink();
-    if (cl.words[0] == "play" && cl.words.size() == 1) {
+    if (cl.words.empty() || (cl.words[0] == "play" && cl.words.size() == 1)) {
         return play(cl, log);
     }
     if (cl.words[0] == "autoplay" && cl.words.size() == 1) {

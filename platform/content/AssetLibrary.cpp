@@ -162,9 +162,31 @@ bool AssetLibrary::loadFile(const std::string& path, std::vector<std::string>& e
         if (wave != "sine" && wave != "square" && wave != "triangle" && wave != "noise") {
             r.fail("unknown wave '" + wave + "'");
         }
+        ToneShape shape;
+        shape.wave = wave;
+        shape.notes = {static_cast<float>(r.number(c, "tone", 440))};
+        if (c.contains("notes")) {
+            shape.notes.clear();
+            if (!c["notes"].is_array() || c["notes"].empty()) {
+                r.fail("'notes' must be a list of pitches in Hz");
+            }
+            for (const auto& note : c.value("notes", json::array())) {
+                if (!note.is_number() || note.get<double>() <= 0) {
+                    r.fail("'notes' must be a list of pitches in Hz");
+                    break;
+                }
+                shape.notes.push_back(note.get<float>());
+            }
+        }
+        if (c.contains("chord") && !c["chord"].is_boolean()) {
+            r.fail("'chord' must be true or false");
+        }
+        shape.chord = c.contains("chord") && c["chord"].is_boolean() && c["chord"].get<bool>();
+        shape.glide = static_cast<float>(r.number(c, "glide", 1));
+        shape.pulse = static_cast<float>(r.number(c, "pulse", 0));
+        shape.decay = static_cast<float>(r.number(c, "decay", 0));
         add(std::make_unique<AudioClip>(
-            AudioClip::tone(r.text(c, "name"), static_cast<float>(r.number(c, "tone", 440)),
-                            r.number(c, "seconds", 0.1), wave)));
+            AudioClip::synth(r.text(c, "name"), r.number(c, "seconds", 0.1), shape)));
     }
     return errors.size() == before;
 }

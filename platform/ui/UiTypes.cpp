@@ -4,6 +4,7 @@
 #include "platform/core/ComponentRegistry.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/EventTrigger.h"
+#include "platform/ui/PauseButton.h"
 #include "platform/ui/StartActions.h"
 #include "platform/ui/Widgets.h"
 
@@ -19,6 +20,7 @@ void registerUiTypes(ComponentRegistry& registry) {
     registry.add<InputField>("InputField");
     registry.add<Scrollbar>("Scrollbar");
     registry.add<StartActions>("StartActions");
+    registry.add<PauseButton>("PauseButton");
 }
 
 }  // namespace rs
