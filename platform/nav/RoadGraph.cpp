@@ -2,16 +2,12 @@
 #include "platform/nav/RoadGraph.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace rs {
 
 namespace {
 
-float distance(Vec3 a, Vec3 b) {
-    Vec3 d = a - b;
-    return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-}
+float distance(Vec3 a, Vec3 b) { return (a - b).length(); }
 
 }  // namespace
 

@@ -2,28 +2,16 @@
 #include "platform/vehicle/DrivingButtons.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 #include "platform/core/Describe.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/input/Controls.h"
 #include "platform/vehicle/ThrottleOverride.h"
 
 namespace rs {
-
-namespace {
-
-enum Key { Up, W, Down, S, Left, A, Right, D, Space, LeftShift, keyCount };
-constexpr std::array<std::string_view, keyCount> keyNames{
-    "Up", "W", "Down", "S", "Left", "A", "Right", "D", "Space", "LeftShift"};
-std::array<bool, keyCount> keysHeld{};
-
-bool held(Key a, Key b) {
-    return keysHeld[a] || keysHeld[b];
-}
-
-}  // namespace
 
 void DrivingButtons::describe(Describe<DrivingButtons>& d) {
     d.bind("ModePanels", &DrivingButtons::ModePanels)
@@ -43,11 +31,8 @@ void DrivingButtons::describe(Describe<DrivingButtons>& d) {
         .op("Steer", &DrivingButtons::Steer);
 }
 
-void DrivingButtons::setKey(std::string_view name, bool down) {
-    auto it = std::find(keyNames.begin(), keyNames.end(), name);
-    if (it != keyNames.end()) {
-        keysHeld[static_cast<size_t>(it - keyNames.begin())] = down;
-    }
+bool DrivingButtons::key(std::string_view name) const {
+    return runtime().controls().keyHeld(name);
 }
 
 void DrivingButtons::BrakeDown() {
@@ -75,28 +60,30 @@ void DrivingButtons::start() {
 
 void DrivingButtons::update() {
     showModePanels();
-    bool brakeKeys = held(Down, S) || keysHeld[Space];
+    bool brakeKey = key("Down") || key("S");
+    bool handbrakeKey = key("Space");
+    bool brakeKeys = brakeKey || handbrakeKey;
     if (brakeKeys && !brakeKeys_ && override_ != nullptr) {
         override_->brakePressed();
     }
     brakeKeys_ = brakeKeys;
 
-    float throttle = gas_ || held(Up, W) ? 1.0f : 0.0f;
+    float throttle = gas_ || key("Up") || key("W") ? 1.0f : 0.0f;
     if (override_ != nullptr) {
         throttle = override_->throttleOverride().value_or(throttle);
     }
-    float boost = boost_ || keysHeld[LeftShift] ? 1.0f : 0.0f;
+    float boost = boost_ || key("Shift") ? 1.0f : 0.0f;
     throttle = std::clamp(throttle + boost, 0.0f, 1.0f);
 
     float steer = VehicleController::mobileControlMode() == MobileControlMode::TouchButtons
                       ? (right_ ? 1.0f : 0.0f) - (left_ ? 1.0f : 0.0f)
                       : steerAxis_;
-    steer += (held(Right, D) ? 1.0f : 0.0f) - (held(Left, A) ? 1.0f : 0.0f);
+    steer += (key("Right") || key("D") ? 1.0f : 0.0f) - (key("Left") || key("A") ? 1.0f : 0.0f);
     steer = std::clamp(steer, -1.0f, 1.0f);
 
     if (VehicleController* vehicle = VehicleController::current()) {
-        vehicle->setInputs(throttle, brake_ || held(Down, S) ? 1.0f : 0.0f, steer,
-                           handbrake_ || keysHeld[Space] ? 1.0f : 0.0f, boost);
+        vehicle->setInputs(throttle, brake_ || brakeKey ? 1.0f : 0.0f, steer,
+                           handbrake_ || handbrakeKey ? 1.0f : 0.0f, boost);
     }
 }
 

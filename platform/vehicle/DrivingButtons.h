@@ -5,8 +5,9 @@
 // BrakeDown / BrakeUp, LeftDown / LeftUp, RightDown / RightUp, HandbrakeDown / HandbrakeUp,
 // BoostDown / BoostUp) and an analogue steering control (a wheel, a stick, the tilt sensor) to
 // Steer with its value from -1 (left) to 1 (right). In the touch-button mode the buttons steer; in
-// the other mobile control modes the analogue value does. Keys work in every mode: Up or W
-// throttle, Down or S brake, Left or A and Right or D steer, Space handbrake, LeftShift boost.
+// the other mobile control modes the analogue value does. The controls layer's keys work in every
+// mode: Up or W throttle, Down or S brake, Left or A and Right or D steer, Space handbrake, Shift
+// boost.
 //
 // Every frame: the throttle is the pedal's (held: 1); a ThrottleOverride in the scene may
 // replace it; the boost is added and the sum kept within 0..1; then the vehicle gets throttle,
@@ -48,15 +49,13 @@ public:
     void BoostUp() { boost_ = false; }
     void Steer(float value);
 
-    // The keyboard as the controls layer reports it: a key by name held or not.
-    static void setKey(std::string_view name, bool down);
-
 protected:
     void start() override;
     void update() override;
 
 private:
     void showModePanels();
+    bool key(std::string_view name) const;
 
     ThrottleOverride* override_ = nullptr;
     bool gas_ = false, brake_ = false, left_ = false, right_ = false;

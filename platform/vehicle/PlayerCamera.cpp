@@ -13,22 +13,18 @@ namespace rs {
 
 namespace {
 
-float length(Vec3 v) {
-    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-}
-
 Vec3 cross(Vec3 a, Vec3 b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
 // The rotation that turns the local forward (+z) to `forward`, keeping the local up near +y.
 Quat lookRotation(Vec3 forward) {
-    Vec3 z = forward * (1 / length(forward));
+    Vec3 z = forward * (1 / forward.length());
     Vec3 x = cross({0, 1, 0}, z);
-    if (length(x) < 1e-5f) {
+    if (x.length() < 1e-5f) {
         x = {1, 0, 0};
     }
-    x = x * (1 / length(x));
+    x = x * (1 / x.length());
     Vec3 y = cross(z, x);
     // From the matrix whose columns are x, y, z.
     float trace = x.x + y.y + z.z;
@@ -98,10 +94,10 @@ Vec3 PlayerCamera::behind(const SceneObject& car) const {
     Vec3 ahead = car.worldRotation().rotate({0, 0, 1});
     ahead.y = 0;
     // Pointing straight up or down, a vehicle has no "behind"; keep the world's.
-    if (length(ahead) < 1e-3f) {
+    if (ahead.length() < 1e-3f) {
         ahead = {0, 0, 1};
     }
-    return car.worldPosition() - ahead * (distance / length(ahead)) + Vec3{0, height, 0};
+    return car.worldPosition() - ahead * (distance / ahead.length()) + Vec3{0, height, 0};
 }
 
 Vec3 PlayerCamera::lookAt(const SceneObject& car) const {
@@ -110,7 +106,7 @@ Vec3 PlayerCamera::lookAt(const SceneObject& car) const {
 
 void PlayerCamera::place(Vec3 position, Vec3 target) {
     object().setWorldPosition(position);
-    if (length(target - position) > 1e-4f) {
+    if ((target - position).length() > 1e-4f) {
         object().setWorldRotation(lookRotation(target - position));
     }
 }

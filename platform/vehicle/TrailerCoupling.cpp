@@ -1,8 +1,6 @@
 // Trailer coupling: hitch on touch, release, the block after a release, and the host's button.
 #include "platform/vehicle/TrailerCoupling.h"
 
-#include <cmath>
-
 #include "platform/core/Describe.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
@@ -16,15 +14,6 @@
 #include "platform/vehicle/VehicleController.h"
 
 namespace rs {
-
-namespace {
-
-float distance(Vec3 a, Vec3 b) {
-    Vec3 d = a - b;
-    return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-}
-
-}  // namespace
 
 void TrailerCoupling::describe(Describe<TrailerCoupling>& d) {
     d.bind("hitchPoint", &TrailerCoupling::hitchPoint)
@@ -111,7 +100,7 @@ void TrailerCoupling::fixedUpdate() {
     VehicleController* vehicle = VehicleController::current();
     HitchJoint* j = joint();
     bool touching = vehicle != nullptr && j != nullptr &&
-                    distance(vehicle->hitchPosition(), j->hitchPosition()) <= touchRadius;
+                    (vehicle->hitchPosition() - j->hitchPosition()).length() <= touchRadius;
     if (touching && !touching_) {
         hitch(*vehicle);
     }

@@ -21,8 +21,7 @@ protected:
     }
     float gap() const {
         Vec3 a = car->chassis.position() + car->chassis.rotation().rotate(vehicleHitch);
-        Vec3 d = a - joint.hitchPosition();
-        return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+        return (a - joint.hitchPosition()).length();
     }
 
     Track track;

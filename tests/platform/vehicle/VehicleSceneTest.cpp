@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 
+#include "platform/input/Controls.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -44,9 +45,6 @@ protected:
         registerVehicleTypes(h.engine.registry);
     }
     ~VehicleScene() override {
-        for (const char* key : {"Up", "Down", "Space"}) {
-            DrivingButtons::setKey(key, false);
-        }
         VehicleController::setMobileControlMode(MobileControlMode::TouchButtons);
     }
 
@@ -168,6 +166,36 @@ TEST_F(VehicleScene, TheEngineCranksOnTheGameClockAndNotWhilePaused) {
     EXPECT_TRUE(v.engineRunning());
 }
 
+TEST_F(VehicleScene, TheCameraSitsBehindTheCurrentVehicleLooksAtItAndMovesToTheNextOne) {
+    h.start([&](Scene& s) {
+        ground(s);
+        car(s, "Car0", {0, 1, 0});
+        car(s, "Car1", {50, 1, 0}, false);
+        s.addObject("Camera").addComponent<PlayerCamera>();
+    });
+    seconds(1);
+    SceneObject& camera = *h.scene().find("Camera");
+    PlayerCamera& follow = *camera.getComponent<PlayerCamera>();
+    Vec3 car0 = h.scene().find("Car0")->worldPosition();
+    EXPECT_NEAR(camera.worldPosition().z, car0.z - follow.distance, 0.1f);
+    EXPECT_NEAR(camera.worldPosition().y, car0.y + follow.height, 0.1f);
+    // Looking along +z and a little down, at the car.
+    Vec3 view = camera.worldRotation().rotate({0, 0, 1});
+    EXPECT_GT(view.z, 0.9f);
+    EXPECT_LT(view.y, 0);
+    h.scene().find("Car1")->setActive(true);
+    h.step();
+    EXPECT_NEAR(camera.worldPosition().x, 50, 0.1f);
+    // Without auto-focus the camera eases after a new vehicle instead of jumping.
+    follow.autoFocus = false;
+    h.scene().find("Car0")->setActive(false);
+    h.scene().find("Car0")->setActive(true);
+    h.step();
+    EXPECT_GT(camera.worldPosition().x, 40);
+    seconds(3);
+    EXPECT_NEAR(camera.worldPosition().x, 0, 0.5f);
+}
+
 class Buttons : public VehicleScene {
 protected:
     void startScene() {
@@ -219,11 +247,11 @@ TEST_F(Buttons, PressingTheBrakeOrHandbrakeTellsTheOverrideOncePerPress) {
     buttons().BrakeUp();
     buttons().HandbrakeDown();
     buttons().HandbrakeUp();
-    DrivingButtons::setKey("Down", true);
+    h.engine.controls.key("Down", true);
     seconds(0.5);
-    DrivingButtons::setKey("Down", false);
+    h.engine.controls.key("Down", false);
     seconds(0.1);
-    DrivingButtons::setKey("Space", true);
+    h.engine.controls.key("Space", true);
     seconds(0.1);
     EXPECT_EQ(game().brakes, 4);
 }
@@ -234,7 +262,7 @@ TEST_F(Buttons, TheKeyboardDrivesInEveryModeAndOnlyTheModesControlsAreShown) {
     EXPECT_FALSE(h.scene().find("Panel/Wheel")->activeSelf());
     VehicleController::setMobileControlMode(MobileControlMode::SteeringWheel);
     buttons().RightDown();
-    DrivingButtons::setKey("Up", true);
+    h.engine.controls.key("Up", true);
     seconds(2);
     EXPECT_TRUE(h.scene().find("Panel/Wheel")->activeSelf());
     EXPECT_FALSE(h.scene().find("Panel/Touch")->activeSelf());
@@ -298,7 +326,7 @@ TEST_F(TowingScene, TouchingHitchPointsCoupleAndShowTheReleaseButton) {
     Vec3 gap = vehicle("Car").hitchPosition() -
                (h.scene().find("Trailer")->worldPosition() +
                 h.scene().find("Trailer")->worldRotation().rotate({0, -0.2f, 3.0f}));
-    EXPECT_LT(std::sqrt(gap.x * gap.x + gap.y * gap.y + gap.z * gap.z), 0.05f);
+    EXPECT_LT(gap.length(), 0.05f);
     EXPECT_GT(h.scene().find("Trailer")->worldPosition().z, 5);
 }
 

@@ -4,51 +4,51 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <string>
 #include <vector>
 
+#include "platform/content/BindingLoader.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsTypes.h"
+#include "platform/vehicle/VehicleController.h"
+#include "platform/vehicle/VehicleTypes.h"
 #include "tests/platform/vehicle/VehicleTrack.h"
+#include "tests/support/CoreProbe.h"
 
 namespace rs::test {
 namespace {
 
-// The garage's vehicles in their order, with the stat bars the garage shows for them.
+// The garage's vehicles in their order, read from the content file in the scene file's form:
+// the bindings of a VehicleController's "tuning" and of the chassis Collider.
 std::vector<Garage> garage() {
-    struct Tuning {
-        float mass, power, maxSpeed, brake, steer, grip;
-    };
-    auto pickup = [](std::string name, float topSpeed, float accel, float handling, Tuning t) {
-        VehicleSpec s;
-        s.mass = t.mass;
-        s.enginePower = t.power;
-        s.maxSpeed = t.maxSpeed;
-        s.brakeForce = t.brake;
-        s.maxSteerAngle = t.steer;
-        s.grip = t.grip;
-        s.axleHeight = -0.1f;
-        return Garage{std::move(name),
-                      false,
-                      topSpeed,
-                      accel,
-                      handling,
-                      ShapeSpec{ShapeKind::Box, {1.9f, 1.1f, 5.0f}, {0, 0.3f, 0}},
-                      s};
-    };
-    // A van's body stands taller on its wheels than a pickup's.
-    auto van = [&](std::string name, float topSpeed, float accel, float handling, Tuning t) {
-        Garage g = pickup(std::move(name), topSpeed, accel, handling, t);
-        g.van = true;
-        g.body = ShapeSpec{ShapeKind::Box, {2.0f, 1.9f, 5.0f}, {0, 0.7f, 0}};
-        g.spec.axleHeight = -0.3f;
-        return g;
-    };
-    return {
-        pickup("Light Pickup", 0.6f, 0.6f, 0.5f, {1600, 32, 135, 12800, 32, 1.15f}),
-        van("Mini Van", 0.5f, 0.4f, 0.75f, {2100, 35.5f, 114, 14700, 36, 1.2f}),
-        pickup("Service Pickup", 0.6f, 0.9f, 0.8f, {1800, 46.3f, 135, 14400, 37, 1.25f}),
-        pickup("Cyber Pickup", 0.8f, 0.8f, 0.6f, {2000, 47.3f, 165, 16000, 34, 1.2f}),
-        van("Mers-d Van", 0.8f, 0.6f, 0.9f, {2500, 48.6f, 157, 17500, 38, 1.25f}),
-        van("Forb Van", 0.8f, 0.7f, 0.7f, {2300, 48.2f, 157, 16100, 35, 1.2f}),
-    };
+    CoreHarness h;
+    registerPhysicsTypes(h.engine.registry);
+    registerVehicleTypes(h.engine.registry);
+    h.start([](Scene&) {});
+    std::string file = std::string(ROADSIDE_CONTENT_DIR) + "/vehicle-tuning.json";
+    std::ifstream in(file);
+    json content = json::parse(in);
+    LoadContext ctx(h.scene(), h.engine.assets, h.engine.registry, file);
+    const TypeInfo& vehicleType = *h.engine.registry.find("VehicleController");
+    const TypeInfo& colliderType = *h.engine.registry.find("Collider");
+
+    std::vector<Garage> vehicles;
+    for (const json& entry : content.at("vehicles")) {
+        VehicleController controller;
+        Collider collider;
+        loadBinding(*vehicleType.binding("tuning"), controller, entry.at("tuning"), ctx);
+        for (const char* field : {"size", "center"}) {
+            loadBinding(*colliderType.binding(field), collider, entry.at("collider").at(field), ctx);
+        }
+        const json& bars = entry.at("bars");
+        vehicles.push_back({entry.at("name"), entry.at("van"), bars.at("topSpeed"),
+                            bars.at("acceleration"), bars.at("handling"), collider.spec(),
+                            controller.tuning});
+    }
+    EXPECT_TRUE(ctx.errors().empty()) << ctx.errors().front();
+    EXPECT_EQ(vehicles.size(), 6u);
+    return vehicles;
 }
 
 // Seconds from rest to 60 km/h at full throttle.
