@@ -23,7 +23,8 @@ constexpr int entrySound = 0;
 }  // namespace
 
 void ArkaParkManager::describe(Describe<ArkaParkManager>& d) {
-    d.bind("ParkAlani", &ArkaParkManager::ParkAlani).bind("ParentObje", &ArkaParkManager::ParentObje);
+    d.bind("ParkAlani", &ArkaParkManager::ParkAlani)
+        .bind("ParentObje", &ArkaParkManager::ParentObje);
 }
 
 void ArkaParkManager::onEnable() {
@@ -54,7 +55,12 @@ void ArkaParkManager::onTriggerExit(SceneObject& other) {
     }
 }
 
+// A volume can report before this slot's first frame when it is shown during a frame; the slot
+// counts from its first frame, which clears both flags, so such a report is let go.
 void ArkaParkManager::endEntered(bool front) {
+    if (gameManager == nullptr) {
+        return;
+    }
     (front ? OnPark : ArkaPark) = true;
     tint(blue);
     if (front ? ArkaPark : OnPark) {
@@ -64,7 +70,7 @@ void ArkaParkManager::endEntered(bool front) {
 }
 
 void ArkaParkManager::endStayed() {
-    if (!ArkaPark && !OnPark) {
+    if (gameManager == nullptr || (!ArkaPark && !OnPark)) {
         return;
     }
     tint(blue);
@@ -88,6 +94,9 @@ void ArkaParkManager::endStayed() {
 }
 
 void ArkaParkManager::endLeft(bool front) {
+    if (gameManager == nullptr) {
+        return;
+    }
     gameManager->ParkEt->setActive(false);
     (front ? OnPark : ArkaPark) = false;
     tint(white);

@@ -1,4 +1,5 @@
-// Driving-scene controller: start-up, vehicle placement, mission activation and the vehicle controls.
+// Driving-scene controller: start-up, vehicle placement, mission activation and the vehicle
+// controls.
 #include "driving/GameManager.h"
 
 #include <cmath>
@@ -185,12 +186,14 @@ void GameManager::update() {
 void GameManager::repairStoredSelection() {
     int secili = prefs().getInt(keys::SeciliArac);
     if (secili < 0 || secili >= vehicleCount) {
-        log().error("SeciliArac " + std::to_string(secili) + " names no vehicle; driving vehicle 0");
+        log().error("SeciliArac " + std::to_string(secili) +
+                    " names no vehicle; driving vehicle 0");
         prefs().setInt(keys::SeciliArac, 0);
     }
     int gorev = prefs().getInt(keys::SeciliGorev);
     if (gorev < 0 || gorev >= missionCount) {
-        log().error("SeciliGorev " + std::to_string(gorev) + " names no mission; playing mission 0");
+        log().error("SeciliGorev " + std::to_string(gorev) +
+                    " names no mission; playing mission 0");
         prefs().setInt(keys::SeciliGorev, 0);
     }
 }

@@ -1,4 +1,5 @@
-// Driving-scene controller: start-up, vehicle placement, mission activation and the vehicle controls.
+// Driving-scene controller: start-up, vehicle placement, mission activation and the vehicle
+// controls.
 #pragma once
 
 #include <optional>

@@ -11,14 +11,17 @@
 #include "driving/ArkaParkManager.h"
 #include "driving/DrivingTypes.h"
 #include "driving/GameManager.h"
+#include "driving/HeadlightButton.h"
 #include "driving/OnParkManager.h"
 #include "platform/Engine.h"
+#include "platform/nav/RouteGuide.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsTypes.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/physics/TriggerVolume.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEffect.h"
-#include "platform/store/MemoryPrefBackend.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Widgets.h"
 #include "platform/vehicle/DrivingButtons.h"
@@ -26,6 +29,8 @@
 #include "platform/vehicle/VehicleTypes.h"
 #include "state/Adverts.h"
 #include "tests/support/CoreProbe.h"
+#include "tests/support/RecordingAudioDevice.h"
+#include "tests/support/RecordingBackend.h"
 
 namespace rs::test {
 
@@ -41,19 +46,6 @@ public:
     void LoadInterstitialAd() override {}
 
     int banners = 0;
-};
-
-// Keeps the names of the clips played, so a test can tell which sound went out.
-class ClipLog : public AudioDevice {
-public:
-    VoiceId play(const AudioClip& clip, float, bool) override {
-        played.push_back(clip.name);
-        return static_cast<VoiceId>(played.size());
-    }
-    void stop(VoiceId) override {}
-    void setGain(VoiceId, float) override {}
-
-    std::vector<std::string> played;
 };
 
 inline constexpr Color lowFuelColor{1, 0, 0, 1};
@@ -75,8 +67,10 @@ public:
     // `saved` is the store as the garage left it.
     explicit DrivingHarness(std::vector<PrefEntry> saved = {})
         : capture(log),
-          engine(log, std::make_unique<MemoryPrefBackend>(std::move(saved)), "en-US",
-                 std::make_unique<ClipLog>()) {
+          engine(log,
+                 std::make_unique<RecordingBackend>(
+                     previousRun(std::make_shared<BackendRecord>(), std::move(saved))),
+                 "en-US", std::make_unique<RecordingAudioDevice>()) {
         registerPhysicsTypes(engine.registry);
         registerVehicleTypes(engine.registry);
         registerDrivingTypes(engine.registry);
@@ -100,6 +94,14 @@ public:
     void step(double dt = frame) { engine.runtime.step(dt); }
     void steps(int count) {
         for (int i = 0; i < count; ++i) {
+            step();
+        }
+    }
+
+    // Frames until the physics world has stepped once more.
+    void physicsStep() {
+        PhysicsWorld& world = scene().service<PhysicsWorld>();
+        for (auto before = world.steps(); world.steps() == before;) {
             step();
         }
     }
@@ -144,7 +146,10 @@ public:
     }
 
     PrefStore& prefs() { return engine.prefs; }
-    std::vector<std::string>& played() { return static_cast<ClipLog&>(*engine.audio).played; }
+    std::vector<std::string>& played() {
+        return static_cast<RecordingAudioDevice&>(*engine.audio).played;
+    }
+    RouteGuide& guide() { return *at("RouteGuide").getComponent<RouteGuide>(); }
     BannerCounter& adverts() { return *at("Adverts").getComponent<BannerCounter>(); }
 
     // Builds a parking slot at `where`: the rear volume with its marking and marker, the front
@@ -181,10 +186,7 @@ private:
     }
 
     void build(Scene& s) {
-        SceneObject& ground = s.addObject("Ground");
-        auto& collider = ground.addComponent<Collider>();
-        collider.size = {4000, 1, 4000};
-        collider.center = {0, -0.5f, 0};
+        s.addObject("Ground").addComponent<Collider>().shape = "plane";
 
         s.addObject("Adverts").addComponent<BannerCounter>();
         s.addObject("DrivingButtons").addComponent<DrivingButtons>();
@@ -199,7 +201,7 @@ private:
             v.setTag("Player");
             v.transform().localPosition = {static_cast<float>(i) * 10.0f, 1.0f, 0};
             auto& shape = v.addComponent<Collider>();
-            shape.size = {1.8f, 1.2f, 4.6f};
+            shape.size = {1.9f, 1.1f, 5.0f};
             shape.center = {0, 0.3f, 0};
             v.addComponent<RigidBody>();
             v.addComponent<VehicleController>();
@@ -295,6 +297,18 @@ private:
         SceneObject& camera = s.addObject("MainCam");
         g.MainCam = &camera.addComponent<Camera>();
         g.MainCam->farClip = sceneFarClip;
+
+        SceneObject& destinations = s.addObject("Destinations");
+        auto& guide = s.addObject("RouteGuide").addComponent<RouteGuide>();
+        for (int n = 0; n < 25; ++n) {
+            SceneObject& point = destinations.addChild("Point" + std::to_string(n));
+            point.transform().localPosition = {static_cast<float>(n) * 20.0f, 0, 300};
+            guide.Points.push_back(&point);
+        }
+
+        SceneObject& headlight = canvas.addChild("Headlight");
+        headlight.addComponent<Image>();
+        headlight.addComponent<HeadlightButton>();
 
         SceneObject& slots = s.addObject("Slots");
         addSlot(slots, "SlotA", {0, 0, 50});

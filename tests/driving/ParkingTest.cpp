@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/core/Events.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "tests/driving/DrivingHarness.h"
 
 namespace rs::test {
@@ -14,13 +15,16 @@ constexpr Color white{1, 1, 1, 1};
 constexpr Color blue{0, 0, 1, 1};
 constexpr Color green{0, 1, 0, 1};
 
-// The events of the physics steps, delivered by hand so the speed in each is exactly the one
-// set: no step runs between setting the speed and the volume's report.
+// The volumes' reports are delivered by hand, each after a physics step at the speed the test
+// sets: the vehicle floats without gravity above the ground, so nothing but the test changes its
+// speed.
 class Parking : public testing::Test {
 protected:
     void SetUp() override {
         h.start();
         ASSERT_TRUE(h.startEngine());
+        h.scene().service<PhysicsWorld>().setGravity({0, 0, 0});
+        h.body(0).moveTo({0, 5, 0}, Quat{});
     }
 
     SceneObject& rear(const std::string& slot = "SlotA") { return h.at("Slots/" + slot); }
@@ -35,7 +39,10 @@ protected:
         return h.at("Slots/" + slot + "/Marker").getComponent<ParticleEffect>()->emitting();
     }
     long entrySounds() { return std::count(h.played().begin(), h.played().end(), "clip0"); }
-    void speed(float kmh) { h.body(0).setVelocity({0, 0, kmh / 3.6f}); }
+    void speed(float kmh) {
+        h.body(0).setVelocity({0, 0, kmh / 3.6f});
+        h.physicsStep();
+    }
     SceneObject& player() { return h.vehicle(0); }
     bool parkButton() { return h.shown("Canvas/ParkEt"); }
 
@@ -78,13 +85,15 @@ TEST_F(Parking, ParksAtHalfAKilometrePerHourAndOnlyOnce) {
     EXPECT_FALSE(arka().ArkaPark);
     EXPECT_FALSE(arka().OnPark);
 
-    // Later stays of the same visit change nothing: the marking stays green, the button up.
+    // Later stays of the same visit change nothing: the marking stays green, the button up, and
+    // an engine started again is not stopped.
     h.gm->StartStop(false);
+    h.body(0).setConstraints(RigidBody::Constraints::None);
     sendTriggerStay(rear(), player());
     sendTriggerStay(front(), player());
     EXPECT_EQ(tint(), green);
     EXPECT_TRUE(parkButton());
-    EXPECT_TRUE(h.controller(0).engineRunning() || h.controller(0).engineStarting());
+    EXPECT_EQ(h.body(0).constraints(), RigidBody::Constraints::None);
 }
 
 TEST_F(Parking, LeavingOneVolumeDropsBackUntilTheOtherStays) {
@@ -135,22 +144,22 @@ TEST_F(Parking, FrontVolumeReportsToItsOwnSlot) {
     EXPECT_TRUE(emitting("SlotA"));
 }
 
-// The same sequence through the physics world: the vehicle rolls into the slot and stops.
-TEST(ParkingDrive, VehicleRollingIntoTheSlotParksOnce) {
-    DrivingHarness h;
-    h.start();
-    SceneObject& slot = h.at("Slots/SlotA");
-    Vec3 behind = slot.worldPosition() + Vec3{0, 1, -12};
-    h.body(0).moveTo(behind, Quat{});
+// The same visit through the physics world: the vehicle glides into the slot and stops there.
+TEST_F(Parking, VehicleMovingIntoTheSlotParksOnceWithOneEntrySound) {
+    Vec3 slot = rear().worldPosition();
+    h.body(0).moveTo(slot + Vec3{0, 1, -12}, Quat{});
     h.body(0).setVelocity({0, 0, 3});
-    for (int i = 0; i < 600 && !h.shown("Canvas/ParkEt"); ++i) {
-        if (h.vehicle(0).worldPosition().z > slot.worldPosition().z + 1.5f) {
+    for (int i = 0; i < 600 && !parkButton(); ++i) {
+        if (h.vehicle(0).worldPosition().z > slot.z + 1.5f) {
             h.body(0).setVelocity({0, 0, 0});
         }
         h.step();
     }
-    EXPECT_TRUE(h.shown("Canvas/ParkEt"));
+    EXPECT_TRUE(parkButton());
+    EXPECT_EQ(entrySounds(), 1);
     EXPECT_EQ(h.body(0).constraints(), RigidBody::Constraints::FreezeAll);
+    EXPECT_FALSE(emitting());
+    EXPECT_EQ(tint(), green);
 }
 
 }  // namespace

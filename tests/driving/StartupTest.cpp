@@ -10,11 +10,10 @@
 namespace rs::test {
 namespace {
 
-// Within what the first frame's physics step moves a vehicle that was just put down.
+// On the ground plane under the point: a vehicle just put down settles on its suspension.
 void expectAt(SceneObject& o, Vec3 where) {
     Vec3 p = o.worldPosition();
     EXPECT_NEAR(p.x, where.x, 0.05);
-    EXPECT_NEAR(p.y, where.y, 0.05);
     EXPECT_NEAR(p.z, where.z, 0.05);
 }
 
@@ -27,8 +26,11 @@ TEST(DrivingStartup, EmptyStoreStartsMissionZeroWithVehicleZero) {
     Vec3 body = h.body(0).body().position();
     EXPECT_NEAR(body.x, startPoint(0).x, 0.05);
     EXPECT_NEAR(body.z, startPoint(0).z, 0.05);
+    Quat turn = h.vehicle(0).worldRotation();
+    EXPECT_NEAR(turn.w, startRotation(0).w, 1e-3);
     EXPECT_EQ(h.shownMissions(), std::vector<int>{0});
     EXPECT_TRUE(h.gm->targeticon->enabled());
+    EXPECT_EQ(h.guide().destinationIndex(), 0);
     EXPECT_EQ(h.engine.runtime.timeScale(), 1.0f);
     EXPECT_EQ(h.prefs().getFloat("GazBas"), 0.0f);
     EXPECT_TRUE(h.shown("Canvas/GearPanel"));
@@ -55,6 +57,7 @@ TEST(DrivingStartup, FreeDriveStartsOnMissionZerosStartPointAndStoresIt) {
     EXPECT_TRUE(h.shown("FreeObjeler"));
     EXPECT_TRUE(h.shownMissions().empty());
     EXPECT_FALSE(h.gm->targeticon->enabled());
+    EXPECT_FALSE(h.guide().guiding());
 }
 
 TEST(DrivingStartup, SelectedVehicleLeavesItsParent) {
@@ -64,8 +67,24 @@ TEST(DrivingStartup, SelectedVehicleLeavesItsParent) {
     EXPECT_EQ(h.shownVehicles(), std::vector<int>{3});
     EXPECT_EQ(h.vehicle(3).parent(), &h.scene().root());
     expectAt(h.vehicle(3), startPoint(5));
+    EXPECT_NEAR(h.vehicle(3).worldRotation().y, startRotation(5).y, 1e-3);
     h.at("Vehicles").transform().localPosition = {500, 0, 500};
     expectAt(h.vehicle(3), startPoint(5));
+}
+
+TEST(DrivingStartup, StoredMissionIsShownAndGuidedTo) {
+    DrivingHarness h({{"SeciliGorev", 12}});
+    h.start();
+
+    EXPECT_EQ(h.shownMissions(), std::vector<int>{12});
+    EXPECT_EQ(h.guide().destinationIndex(), 12);
+    expectAt(h.vehicle(0), startPoint(12));
+}
+
+TEST(DrivingStartup, HeadlightButtonStartsGrey) {
+    DrivingHarness h;
+    h.start();
+    EXPECT_EQ(h.at("Canvas/Headlight").getComponent<Image>()->color, (Color{0.6f, 0.6f, 0.6f, 1}));
 }
 
 TEST(DrivingStartup, StoredGearChoiceSettlesTheGearPanel) {
@@ -191,21 +210,19 @@ TEST_P(BadStoredIndex, IsLoggedAndTheSceneStartsOnMissionZeroWithVehicleZero) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, BadStoredIndex,
-    testing::Values(BadSaveRow{"VehicleNine", "SeciliArac", 9, true},
-                    BadSaveRow{"VehicleNegative", "SeciliArac", -1, true},
-                    BadSaveRow{"MissionForty", "SeciliGorev", 40, true},
-                    BadSaveRow{"MissionNegative", "SeciliGorev", -1, true},
-                    BadSaveRow{"QualityLabel", "HamgiKalite", 7, false},
-                    BadSaveRow{"Exhaust", "GecerliEgzoz", 99, false},
-                    BadSaveRow{"Guard", "GecerliKoruma", -4, false}),
-    RowName{});
+INSTANTIATE_TEST_SUITE_P(Keys, BadStoredIndex,
+                         testing::Values(BadSaveRow{"VehicleNine", "SeciliArac", 9, true},
+                                         BadSaveRow{"VehicleNegative", "SeciliArac", -1, true},
+                                         BadSaveRow{"MissionForty", "SeciliGorev", 40, true},
+                                         BadSaveRow{"MissionNegative", "SeciliGorev", -1, true},
+                                         BadSaveRow{"QualityLabel", "HamgiKalite", 7, false},
+                                         BadSaveRow{"Exhaust", "GecerliEgzoz", 99, false},
+                                         BadSaveRow{"Guard", "GecerliKoruma", -4, false}),
+                         RowName{});
 
 TEST(DrivingStartup, NonFiniteStoredFloatsReadAsMissing) {
-    DrivingHarness h({{"SesDuzeyi", std::nanf("")},
-                      {"FCamber", INFINITY},
-                      {"RSusp", std::nanf("")}});
+    DrivingHarness h(
+        {{"SesDuzeyi", std::nanf("")}, {"FCamber", INFINITY}, {"RSusp", std::nanf("")}});
     h.start();
 
     float volume = 0;

@@ -192,8 +192,20 @@ TEST(Engine, ButtonsFollowTheEngine) {
     EXPECT_TRUE(h.shown("Canvas/StartE"));
     EXPECT_FALSE(h.shown("Canvas/StopE"));
 
-    ASSERT_TRUE(h.startEngine());
+    h.gm->StartStop(false);
     EXPECT_FALSE(h.shown("Canvas/StartE"));
+    EXPECT_TRUE(h.shown("Canvas/StopE"));
+    ASSERT_TRUE(h.startEngine());
+}
+
+// With the engine off the frame step leaves the stop button to whoever set it last.
+TEST(Engine, StoppedEngineLeavesTheStopButtonAlone) {
+    DrivingHarness h;
+    h.start();
+    h.gm->StartStop(true);
+    h.gm->StopE->setActive(true);
+    h.body(0).setVelocity({0, 0, 10});
+    h.steps(5);
     EXPECT_TRUE(h.shown("Canvas/StopE"));
 }
 
