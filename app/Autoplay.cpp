@@ -39,6 +39,11 @@ constexpr const char* startEngine = "Canvas/SurusPanel/StartE";
 constexpr const char* blackCover = "Canvas/SiyahEkran";
 constexpr const char* parkButton = "Canvas/ParkEt";
 
+bool shown(const Scene& scene, const char* path) {
+    SceneObject* object = scene.find(path);
+    return object != nullptr && object->activeInHierarchy();
+}
+
 std::string oneDecimal(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f", value);
@@ -165,10 +170,10 @@ private:
         driven_ += std::hypot(at.x - lastPosition_.x, at.z - lastPosition_.z);
         lastPosition_ = at;
 
-        if (scene.find(blackCover)->activeInHierarchy()) {
+        if (shown(scene, blackCover)) {
             return;
         }
-        if (scene.find(parkButton)->activeInHierarchy()) {
+        if (shown(scene, parkButton)) {
             park();
             return;
         }
