@@ -87,7 +87,9 @@ void ArkaParkManager::endStayed() {
         return;
     }
     gameManager->GameOverElfreni();
-    ParentObje->getComponent<ParticleEffect>()->setEmitting(false);
+    if (auto* marker = ParentObje->getComponent<ParticleEffect>()) {
+        marker->setEmitting(false);
+    }
     ArkaPark = false;
     OnPark = false;
     gameManager->ParkEt->setActive(true);
@@ -103,7 +105,9 @@ void ArkaParkManager::endLeft(bool front) {
 }
 
 void ArkaParkManager::tint(const Color& color) {
-    ParkAlani->getComponent<MeshRenderer>()->color = color;
+    if (auto* marking = ParkAlani->getComponent<MeshRenderer>()) {
+        marking->color = color;
+    }
 }
 
 }  // namespace rs

@@ -217,7 +217,9 @@ void GameManager::AracAc() {
     }
     secili->setActive(true);
     secili->setParent(scene().root());
-    secili->getComponent<VehicleController>()->setSemiAutomatic(true);
+    if (VehicleController* motor = aracBileseni()) {
+        motor->setSemiAutomatic(true);
+    }
     AracKonumGonder();
     GearSec(prefs().getInt(keys::SeciliGear));
 }
@@ -233,7 +235,9 @@ void GameManager::AracKonumGonder() {
     Quat rotation = konum->worldRotation();
     secili->setWorldPosition(position);
     secili->setWorldRotation(rotation);
-    secili->getComponent<RigidBody>()->moveTo(position, rotation);
+    if (auto* body = secili->getComponent<RigidBody>()) {
+        body->moveTo(position, rotation);
+    }
 }
 
 void GameManager::GorevAc() {
@@ -411,8 +415,9 @@ void GameManager::StartStop(bool aktif) {
 void GameManager::GameOverElfreni() {
     StartStop(true);
     StartE->setActive(false);
-    if (SceneObject* secili = arac()) {
-        secili->getComponent<RigidBody>()->setConstraints(RigidBody::Constraints::FreezeAll);
+    SceneObject* secili = arac();
+    if (auto* body = secili == nullptr ? nullptr : secili->getComponent<RigidBody>()) {
+        body->setConstraints(RigidBody::Constraints::FreezeAll);
     }
 }
 

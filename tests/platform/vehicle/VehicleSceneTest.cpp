@@ -2,6 +2,7 @@
 // game clock, the driving buttons with the game's throttle override, trailers and the camera.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -10,6 +11,7 @@
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/physics/TriggerVolume.h"
 #include "platform/ui/Widgets.h"
 #include "platform/vehicle/DrivingButtons.h"
 #include "platform/vehicle/PlayerCamera.h"
@@ -109,6 +111,26 @@ TEST_F(VehicleScene, AVehicleDrivesInTheSceneAndItsWheelsStandOnTheGround) {
             << wheel;
     }
     EXPECT_LT(h.scene().find("Car/FL")->worldPosition().x, car.worldPosition().x);
+}
+
+TEST_F(VehicleScene, AVehicleInAParkingVolumeKeepsItsWheelsOnTheGroundAndIsReported) {
+    h.start([&](Scene& s) {
+        ground(s);
+        car(s, "Car", {0, 1, 0});
+        SceneObject& slot = s.addObject("Slot");
+        slot.addComponent<TriggerVolume>().size = {4, 3, 8};
+        Probe& p = slot.addComponent<Probe>();
+        p.name = "slot";
+        p.journal = &h.journal;
+    });
+    seconds(2);
+    // The wheels' rays go through the volume to the ground: the body rides at its usual height.
+    EXPECT_NEAR(h.scene().find("Car")->worldPosition().y, 0.61f, 0.03f);
+    std::vector<std::string> seen = h.journal.take({"triggerEnter:Car", "triggerStay:Car"});
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front(), "slot.triggerEnter:Car");
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "slot.triggerStay:Car"), 99);
+    EXPECT_LT(vehicle("Car").speedKmh(), 0.5f);
 }
 
 // Sets the camber and suspension before the vehicle wakes, as a scene controller's creation step
@@ -352,6 +374,24 @@ TEST_F(TowingScene, TheReleaseButtonLetsGoStaysShownAndARetouchWithinTwoSecondsI
     car.moveTo({0, 0.62f, 0}, {});
     h.steps(2);
     EXPECT_TRUE(coupling().hitched());
+}
+
+TEST_F(TowingScene, ATrailerConnectedInTheSceneIsHitchedAtItsStart) {
+    h.engine.registry.add<Game>("Game");
+    h.start([&](Scene& s) {
+        ground(s);
+        SceneObject& c = car(s, "Car", {0, 1, 0});
+        Game& g = s.addObject("Game").addComponent<Game>();
+        SceneObject& button = s.addObject("DorseBtn");
+        button.addComponent<Button>();
+        button.setActive(false);
+        g.button = &button;
+        trailer(s, "Trailer", c);
+        s.find("Trailer")->getComponent<TrailerCoupling>()->Connected = &c;
+    });
+    h.step();
+    EXPECT_TRUE(coupling().hitched());
+    EXPECT_TRUE(button().activeSelf());
 }
 
 TEST_F(TowingScene, TheButtonReleasesTheCouplingEnabledLast) {

@@ -39,7 +39,8 @@ std::vector<Garage> garage() {
         Collider collider;
         loadBinding(*vehicleType.binding("tuning"), controller, entry.at("tuning"), ctx);
         for (const char* field : {"size", "center"}) {
-            loadBinding(*colliderType.binding(field), collider, entry.at("collider").at(field), ctx);
+            loadBinding(*colliderType.binding(field), collider, entry.at("collider").at(field),
+                        ctx);
         }
         const json& bars = entry.at("bars");
         vehicles.push_back({entry.at("name"), entry.at("van"), bars.at("topSpeed"),
