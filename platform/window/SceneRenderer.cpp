@@ -166,6 +166,10 @@ float maxAxisLength(const Mat4& m) {
     return std::max({length(m.column(0)), length(m.column(1)), length(m.column(2))});
 }
 
+// The beacon over a destination: a tall see-through column of light round a glowing orb.
+const Color beaconColumn{1, 0.8f, 0.15f, 0.3f};
+const Color beaconOrb{1, 0.72f, 0.08f, 1};
+
 // How far shadows reach from the camera with a map of this many texels a side.
 float shadowRangeFor(int size) {
     return size >= 2048 ? 70.0f : 45.0f;
@@ -185,6 +189,9 @@ SceneRenderer::SceneRenderer(TextureCache& textures, Log& log) : textures_(textu
     if (!particles_.ok() && error_.empty()) {
         error_ = particles_.error();
     }
+    if (!ribbon_.ok() && error_.empty()) {
+        error_ = ribbon_.error();
+    }
     gl::GenBuffers(1, &instanceBuffer_);
     gl::GenVertexArrays(1, &emptyVertexArray_);
     for (int s = 0; s < primitiveShapeCount; ++s) {
@@ -200,6 +207,24 @@ SceneRenderer::~SceneRenderer() {
         gl::DeleteFramebuffers(1, &shadowFramebuffer_);
         gl::DeleteTextures(1, &shadowTexture_);
     }
+}
+
+void SceneRenderer::setPlacement(Item& item, const Mat4& model, const Color& color) {
+    item.transparent = color.a < 0.999f;
+    item.centre = model.transformPoint({0, 0, 0});
+    item.radius = 0.87f * maxAxisLength(model);
+    std::copy(model.m.begin(), model.m.end(), item.instance.model);
+    item.instance.color[0] = color.r;
+    item.instance.color[1] = color.g;
+    item.instance.color[2] = color.b;
+    item.instance.color[3] = color.a;
+}
+
+void SceneRenderer::addItem(PrimitiveShape shape, const Mat4& model, const Color& color) {
+    Item& item = items_.emplace_back();
+    item.shape = shape;
+    item.texture = textures_.of(nullptr);
+    setPlacement(item, model, color);
 }
 
 void SceneRenderer::collect(const SceneObject& object, const Mat4& parent) {
@@ -226,30 +251,22 @@ void SceneRenderer::collect(const SceneObject& object, const Mat4& parent) {
             }
             continue;
         }
-        const Mat4 model = world * Mat4::scale(mesh->size);
         const Color base = mesh->material != nullptr ? mesh->material->color : Color{};
-        const Color color{base.r * mesh->color.r, base.g * mesh->color.g, base.b * mesh->color.b,
-                          base.a * mesh->color.a};
-        Item item{*shape,
-                  textures_.of(mesh->material != nullptr ? mesh->material->mainTexture : nullptr),
-                  color.a < 0.999f,
-                  0,
-                  model.transformPoint({0, 0, 0}),
-                  0.87f * maxAxisLength(model),
-                  {}};
-        std::copy(model.m.begin(), model.m.end(), item.instance.model);
-        item.instance.color[0] = color.r;
-        item.instance.color[1] = color.g;
-        item.instance.color[2] = color.b;
-        item.instance.color[3] = color.a;
-        items_.push_back(item);
+        Item& item = items_.emplace_back();
+        item.shape = *shape;
+        item.texture =
+            textures_.of(mesh->material != nullptr ? mesh->material->mainTexture : nullptr);
+        setPlacement(item, world * Mat4::scale(mesh->size),
+                     {base.r * mesh->color.r, base.g * mesh->color.g, base.b * mesh->color.b,
+                      base.a * mesh->color.a});
     }
     for (const auto& child : object.children()) {
         collect(*child, world);
     }
 }
 
-void SceneRenderer::draw(const Scene& scene, int width, int height, int shadowMapSize) {
+void SceneRenderer::draw(const Scene& scene, int width, int height, int shadowMapSize,
+                         const RouteOverlay& route) {
     drawnMeshes_ = 0;
     drawCalls_ = 0;
     view_ = {};
@@ -279,6 +296,14 @@ void SceneRenderer::draw(const Scene& scene, int width, int height, int shadowMa
     particles_.clear();
     for (const auto& root : scene.roots()) {
         collect(*root, Mat4{});
+    }
+    if (route.destination) {
+        const Vec3 at = *route.destination;
+        addItem(PrimitiveShape::Cylinder,
+                Mat4::translation(at + Vec3{0, 15, 0}) * Mat4::scale({3, 30, 3}), beaconColumn);
+        addItem(PrimitiveShape::Sphere,
+                Mat4::translation(at + Vec3{0, 3.5f, 0}) * Mat4::scale({1.4f, 1.4f, 1.4f}),
+                beaconOrb);
     }
     opaque_.clear();
     transparent_.clear();
@@ -345,7 +370,13 @@ void SceneRenderer::draw(const Scene& scene, int width, int height, int shadowMa
     // The sky after the opaque meshes: the software rasteriser then shades only the pixels
     // left uncovered, which is most of the cost of a frame in a city.
     drawSky(*camera, aspect);
+    if (route.path.size() >= 2) {
+        ribbon_.draw(route.path, viewProjection, eye, fogColor, fogStart, fogEnd);
+        ++drawCalls_;
+        gl::Enable(GL_CULL_FACE);
+    }
     meshProgram_->use();
+    gl::ActiveTexture(GL_TEXTURE0);
 
     gl::Enable(GL_BLEND);
     gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "platform/window/GpuMesh.h"
 #include "platform/window/Mat4.h"
 #include "platform/window/ParticleRenderer.h"
+#include "platform/window/RouteRibbon.h"
 #include "platform/window/ShaderProgram.h"
 #include "platform/window/TextureCache.h"
 
@@ -29,6 +31,13 @@ struct CameraView {
     float farClip = 0;
 };
 
+// The route guide's way through the city as the renderer draws it: the band along the road and
+// the beacon over the destination.
+struct RouteOverlay {
+    std::vector<Vec3> path;
+    std::optional<Vec3> destination;
+};
+
 class SceneRenderer {
 public:
     SceneRenderer(TextureCache& textures, Log& log);
@@ -42,8 +51,9 @@ public:
 
     // Draws into the bound framebuffer of `width` x `height` from the first enabled camera on a
     // shown object (a plain backdrop without one). A shadow map of `shadowMapSize` texels a side
-    // is drawn first; 0 draws no shadows.
-    void draw(const Scene& scene, int width, int height, int shadowMapSize);
+    // is drawn first; 0 draws no shadows. The route, if any, goes on top of the road.
+    void draw(const Scene& scene, int width, int height, int shadowMapSize,
+              const RouteOverlay& route);
 
     // What the last frame drew: meshes after culling, particles, and the draw calls they took.
     std::size_t drawnMeshes() const { return drawnMeshes_; }
@@ -53,16 +63,20 @@ public:
 
 private:
     struct Item {
-        PrimitiveShape shape;
-        GLuint texture;
-        bool transparent;
-        float distance;
+        PrimitiveShape shape = PrimitiveShape::Box;
+        GLuint texture = 0;
+        bool transparent = false;
+        float distance = 0;
         Vec3 centre;
-        float radius;
-        MeshInstance instance;
+        float radius = 0;
+        MeshInstance instance{};
     };
 
+    // Where an item stands, how far it reaches and its colour, from its model matrix.
+    static void setPlacement(Item& item, const Mat4& model, const Color& color);
+
     void collect(const SceneObject& object, const Mat4& parent);
+    void addItem(PrimitiveShape shape, const Mat4& model, const Color& color);
     void drawSky(const Camera& camera, float aspect);
     void drawShadowMap(const Vec3& eye, const Vec3& forward, float farClip, int size);
     // Draws runs of items sharing a mesh and texture with one call each.
@@ -76,6 +90,7 @@ private:
     std::unique_ptr<ShaderProgram> shadowProgram_;
     std::unique_ptr<ShaderProgram> skyProgram_;
     ParticleRenderer particles_;
+    RouteRibbon ribbon_;
     GLuint instanceBuffer_ = 0;
     GLuint emptyVertexArray_ = 0;
     std::array<std::unique_ptr<GpuMesh>, primitiveShapeCount> meshes_;

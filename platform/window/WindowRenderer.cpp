@@ -39,11 +39,11 @@ void WindowRenderer::runFrame(Scene& scene) {
     if (scale < 1 && scaled_.resize(static_cast<int>(std::lround(width_ * scale)),
                                     static_cast<int>(std::lround(height_ * scale)))) {
         scaled_.bind();
-        scene_.draw(scene, scaled_.width(), scaled_.height(), level.shadowMapSize);
+        scene_.draw(scene, scaled_.width(), scaled_.height(), level.shadowMapSize, RouteOverlay{});
         scaled_.blitTo(target, width_, height_);
     } else {
         gl::BindFramebuffer(GL_FRAMEBUFFER, target);
-        scene_.draw(scene, width_, height_, level.shadowMapSize);
+        scene_.draw(scene, width_, height_, level.shadowMapSize, RouteOverlay{});
     }
     gl::BindFramebuffer(GL_FRAMEBUFFER, target);
     gl::Viewport(0, 0, width_, height_);

@@ -77,14 +77,14 @@ protected:
         return r;
     }
 
-    Picture drawScene(int size, int shadowMapSize) {
+    Picture drawScene(int size, int shadowMapSize, const RouteOverlay& route = {}) {
         RenderTarget target;
         EXPECT_TRUE(target.resize(size, size));
         TextureCache textures;
         SceneRenderer renderer(textures, harness.log);
         EXPECT_TRUE(renderer.ok()) << renderer.error();
         target.bind();
-        renderer.draw(harness.scene(), size, size, shadowMapSize);
+        renderer.draw(harness.scene(), size, size, shadowMapSize, route);
         return {size, size, target.readPixels()};
     }
 
@@ -211,6 +211,31 @@ TEST_F(RendererTest, LabelInTheWorldShowsOnItsFaceOnly) {
             EXPECT_EQ(white, 0);
         }
     }
+}
+
+TEST_F(RendererTest, RouteLiesOnTheRoadAndABeaconStandsOverItsEnd) {
+    Material& road = material("Road", {0.2f, 0.2f, 0.2f, 1});
+    harness.start([&](Scene& s) {
+        // From above the road's start, looking along it (+z) and down.
+        camera(s, "Driver", {0, 6, -6}, {30, 0, 0}, 200);
+        box(s, {0, 0, 20}, {12, 1, 60}, road, "plane");
+    });
+    RouteOverlay route;
+    route.path = {{0, 0, -2}, {0, 0, 10}, {0, 0, 30}};
+    route.destination = Vec3{0, 0, 30};
+    const Picture plain = drawScene(64, 0);
+    const Picture guided = drawScene(64, 0, route);
+    // The band down the middle of the road, blue on the grey.
+    const Pixel band = guided.at(32, 52);
+    EXPECT_GT(band.b, band.r + 80);
+    EXPECT_NEAR(plain.at(32, 52).b, plain.at(32, 52).r, 10);
+    // The beacon's orb, yellow, where the band ends.
+    int yellow = 0;
+    for (int y = 0; y < 40; ++y) {
+        const Pixel p = guided.at(32, y);
+        yellow += p.r > 180 && p.g > 120 && p.b < 90 ? 1 : 0;
+    }
+    EXPECT_GT(yellow, 0);
 }
 
 TEST_F(RendererTest, ImageFillsShowTheFilledShareOfTheirRectangle) {
