@@ -2,6 +2,7 @@
 #include "app/PlayScript.h"
 
 #include <cmath>
+#include <cstdio>
 #include <initializer_list>
 #include <istream>
 #include <ostream>
@@ -14,6 +15,7 @@
 #include "app/NumberText.h"
 #include "platform/input/Controls.h"
 #include "platform/ui/Widgets.h"
+#include "platform/vehicle/VehicleController.h"
 
 namespace rs {
 
@@ -90,6 +92,18 @@ public:
         show(path, [](const SceneObject& object) {
             Vec3 p = object.worldPosition();
             return spaced({p.x, p.y, p.z});
+        });
+    }
+
+    void speed(const std::string& path) {
+        show(path, [](const SceneObject& object) -> std::string {
+            auto* vehicle = object.getComponent<VehicleController>();
+            if (vehicle == nullptr) {
+                return "not a vehicle";
+            }
+            char text[32];
+            std::snprintf(text, sizeof text, "%.2f km/h", static_cast<double>(vehicle->speedKmh()));
+            return text;
         });
     }
 
@@ -252,6 +266,11 @@ const Action actions[] = {
     {"where", 1,
      [](ScriptRunner& r, const Line& l) -> Done {
          r.where(l.words[0]);
+         return {};
+     }},
+    {"speed", 1,
+     [](ScriptRunner& r, const Line& l) -> Done {
+         r.speed(l.words[0]);
          return {};
      }},
     {"pref", 1,

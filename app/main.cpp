@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Autoplay.h"
 #include "app/Game.h"
 #include "app/NumberText.h"
 #include "app/PlayScript.h"
@@ -32,7 +33,12 @@ usage:
                                              drag PATH DX DY | slider PATH VALUE | text PATH TEXT
                                              key NAME down|up
                                              print PATH | shown PATH | color PATH | where PATH
-                                             pref KEY | quit
+                                             speed PATH | pref KEY | quit
+  roadside autoplay [--missions N] [--seed S]
+                                           a bot plays from where the save stands, through the
+                                           controls: it picks the highest open mission and drives
+                                           to its slot; one line per event, exit 1 when it makes
+                                           no progress for 5 minutes of game time
   roadside prefs list                      every stored key: KEY<TAB>TYPE<TAB>VALUE, by key
   roadside prefs get KEY                   one value (exit 1 when the key was never written)
   roadside prefs set KEY int|float|text VALUE
@@ -56,6 +62,8 @@ struct CommandLine {
     bool stats = false;
     std::string frames;
     std::string script;
+    std::string missions;
+    std::string seed;
     std::string screenshot;
     std::string size;
     std::string error;
@@ -86,6 +94,10 @@ CommandLine parse(int argc, char** argv) {
             value(cl.frames);
         } else if (word == "--script") {
             value(cl.script);
+        } else if (word == "--missions") {
+            value(cl.missions);
+        } else if (word == "--seed") {
+            value(cl.seed);
         } else if (word == "--screenshot") {
             value(cl.screenshot);
         } else if (word == "--size") {
@@ -104,6 +116,25 @@ CommandLine parse(int argc, char** argv) {
 int misuse(const std::string& message) {
     std::cerr << "roadside: " << message << "\n(see roadside --help)\n";
     return 2;
+}
+
+// Starts the game headless from the garage, runs `body` on it and quits as the game always does
+// (quit hooks, save written); the exit code is the body's.
+template <class Body>
+int headlessRun(const CommandLine& cl, rs::Log& log, Body body) {
+    rs::GameOptions options;
+    options.culture = cl.culture;
+    options.contentDir = cl.contentDir.value_or("");
+    rs::Game game(options, log, rs::openSqliteBackend(rs::resolveDataDir(cl.dataDir), log));
+    game.runtime().setFramesWaitForLoads(true);
+    std::string error;
+    if (!game.start(error)) {
+        std::cerr << "roadside: " << error << "\n";
+        return 1;
+    }
+    int exitCode = body(game);
+    game.runtime().quit();
+    return exitCode;
 }
 
 // "WxH", both between 16 and 8192 pixels.
@@ -161,26 +192,29 @@ int play(const CommandLine& cl, rs::Log& log) {
             return misuse("cannot read the script " + cl.script);
         }
     }
-
-    rs::GameOptions options;
-    options.culture = cl.culture;
-    options.contentDir = cl.contentDir.value_or("");
-    rs::Game game(options, log, rs::openSqliteBackend(rs::resolveDataDir(cl.dataDir), log));
-    game.runtime().setFramesWaitForLoads(true);
-    std::string error;
-    if (!game.start(error)) {
-        std::cerr << "roadside: " << error << "\n";
-        return 1;
-    }
-    rs::PlayResult result;
-    if (cl.script.empty()) {
-        result = rs::runFrames(game, frames, std::cout);
-    } else {
+    return headlessRun(cl, log, [&](rs::Game& game) {
+        if (cl.script.empty()) {
+            return rs::runFrames(game, frames, std::cout).exitCode;
+        }
         std::istream& in = cl.script == "-" ? std::cin : file;
-        result = rs::runPlayScript(game, in, std::cout, std::cerr);
+        return rs::runPlayScript(game, in, std::cout, std::cerr).exitCode;
+    });
+}
+
+int autoplay(const CommandLine& cl, rs::Log& log) {
+    rs::AutoplayOptions options;
+    if (!cl.missions.empty() &&
+        (!rs::parseWhole(cl.missions, options.missions) || options.missions < 1)) {
+        return misuse("--missions needs a whole number from 1");
     }
-    game.runtime().quit();
-    return result.exitCode;
+    if (!cl.seed.empty() && !rs::parseWhole(cl.seed, options.seed)) {
+        return misuse("--seed needs a whole number from 0");
+    }
+    if (cl.contentDir && cl.contentDir->empty()) {
+        return misuse("--content-dir needs a folder");
+    }
+    return headlessRun(cl, log,
+                       [&](rs::Game& game) { return rs::runAutoplay(game, options, std::cout); });
 }
 
 int prefs(const CommandLine& cl, rs::Log& log) {
@@ -204,6 +238,9 @@ int main(int argc, char** argv) {
     log.addStderrSink();
     if (cl.words.empty() || (cl.words[0] == "play" && cl.words.size() == 1)) {
         return play(cl, log);
+    }
+    if (cl.words[0] == "autoplay" && cl.words.size() == 1) {
+        return autoplay(cl, log);
     }
     if (cl.words[0] == "prefs") {
         return prefs(cl, log);

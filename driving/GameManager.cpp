@@ -1,5 +1,4 @@
-// Driving-scene controller: start-up, vehicle placement, mission activation and the vehicle
-// controls.
+// Driving-scene controller: start-up, vehicle placement, missions and the vehicle controls.
 #include "driving/GameManager.h"
 
 #include <cmath>

@@ -3,6 +3,7 @@
 
 #include "platform/core/ComponentRegistry.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/EventTrigger.h"
 #include "platform/ui/PauseButton.h"
 #include "platform/ui/StartActions.h"
 #include "platform/ui/Widgets.h"
@@ -13,6 +14,7 @@ void registerUiTypes(ComponentRegistry& registry) {
     registry.add<Text>("Text");
     registry.add<Image>("Image");
     registry.add<Button>("Button");
+    registry.add<EventTrigger>("EventTrigger");
     registry.add<Toggle>("Toggle");
     registry.add<Slider>("Slider");
     registry.add<InputField>("InputField");

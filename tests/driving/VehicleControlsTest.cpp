@@ -1,6 +1,7 @@
 // Vehicle controls: fuel gauge, speed-fix target, engine buttons, gear mode, horn, control mode.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -175,8 +176,11 @@ TEST(SpeedFix, CancelClearsOnlyTheFlag) {
     h.start();
     h.gm->HizSabitle();
     h.step();
+    EXPECT_EQ(h.gm->throttleOverride(), std::optional<float>(1.0f));
     h.gm->HizSabitFalse();
     h.steps(3);
+    // The driving buttons go back to the pedal at once.
+    EXPECT_EQ(h.gm->throttleOverride(), std::nullopt);
 
     EXPECT_FALSE(h.gm->HisSabitMi);
     EXPECT_TRUE(h.gm->GazAcik);
