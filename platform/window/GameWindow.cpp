@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+
 #ifdef __linux__
 #include <dlfcn.h>
 #include <link.h>
@@ -49,11 +51,24 @@ GameWindow::~GameWindow() {
 }
 
 bool GameWindow::open(const WindowOptions& options, std::string& error) {
+    // Without a Wayland session, asking Wayland first only prints its complaint about it.
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (wayland == nullptr || *wayland == '\0') {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm,offscreen");
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
         error = std::string("no display to open a window on (") + SDL_GetError() + ")";
         return false;
     }
     videoStarted_ = true;
+    // Without a display SDL falls back to drawing nowhere; that serves a hidden window taking a
+    // picture, but a player would wait for a window that never shows.
+    const std::string driver =
+        SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
+    if (!options.hidden && (driver == "offscreen" || driver == "dummy")) {
+        error = "no display to open a window on (SDL's video is " + driver + ")";
+        return false;
+    }
 #ifdef RS_GL_ES
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
