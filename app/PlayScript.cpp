@@ -15,6 +15,8 @@ namespace rs {
 namespace {
 
 constexpr double frameTime = 1.0 / 60.0;
+// A day of play: far past any test, and its count of frames is a number a frame counter holds.
+constexpr double maxSeconds = 86400.0;
 
 class ScriptRunner {
 public:
@@ -110,8 +112,8 @@ PlayResult runPlayScript(Game& game, std::istream& script, std::ostream& out, st
             running = runner.frames(count);
         } else if (action == "seconds") {
             double seconds = 0;
-            if (!parseWhole(argument, seconds) || !std::isfinite(seconds) || seconds < 0) {
-                return malformed("seconds needs a number of seconds");
+            if (!parseWhole(argument, seconds) || !(seconds >= 0 && seconds <= maxSeconds)) {
+                return malformed("seconds needs a number of seconds from 0 to 86400");
             }
             running = runner.frames(static_cast<long long>(std::ceil(seconds * 60.0 - 1e-9)));
         } else if (action == "click" && !argument.empty()) {

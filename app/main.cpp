@@ -1,7 +1,12 @@
 // roadside: the command line of the game (play it, or look into its save).
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/Game.h"
@@ -33,7 +38,7 @@ options (with every command):
 
 struct CommandLine {
     std::vector<std::string> words;
-    std::string dataDir;
+    std::optional<std::string> dataDir;
     std::string culture;
     bool headless = false;
     bool help = false;
@@ -56,7 +61,7 @@ CommandLine parse(int argc, char** argv) {
         if (word == "--help" || word == "-h") {
             cl.help = true;
         } else if (word == "--data-dir") {
-            value(cl.dataDir);
+            value(cl.dataDir.emplace());
         } else if (word == "--culture") {
             value(cl.culture);
         } else if (word == "--headless") {
@@ -79,6 +84,10 @@ int misuse(const std::string& message) {
     return 2;
 }
 
+std::string dataDir(const CommandLine& cl) {
+    return rs::resolveDataDir(cl.dataDir.value_or(""));
+}
+
 int play(const CommandLine& cl, rs::Log& log) {
     if (!cl.headless) {
         return misuse("the window front end is not built yet; play with --headless");
@@ -92,6 +101,15 @@ int play(const CommandLine& cl, rs::Log& log) {
     }
     std::ifstream file;
     if (!cl.script.empty() && cl.script != "-") {
+        // A directory opens as a stream on Linux and then reads nothing.
+        struct stat info;
+        if (::stat(cl.script.c_str(), &info) != 0) {
+            return misuse("cannot read the script " + cl.script + ": " +
+                          std::generic_category().message(errno));
+        }
+        if (S_ISDIR(info.st_mode)) {
+            return misuse("the script " + cl.script + " is a directory");
+        }
         file.open(cl.script);
         if (!file) {
             return misuse("cannot read the script " + cl.script);
@@ -100,7 +118,7 @@ int play(const CommandLine& cl, rs::Log& log) {
 
     rs::GameOptions options;
     options.culture = cl.culture;
-    rs::Game game(options, log, rs::openSqliteBackend(rs::resolveDataDir(cl.dataDir), log));
+    rs::Game game(options, log, rs::openSqliteBackend(dataDir(cl), log));
     game.runtime().setFramesWaitForLoads(true);
     std::string error;
     if (!game.start(error)) {
@@ -119,7 +137,7 @@ int play(const CommandLine& cl, rs::Log& log) {
 }
 
 int prefs(const CommandLine& cl, rs::Log& log) {
-    rs::PrefStore store(rs::openSqliteBackend(rs::resolveDataDir(cl.dataDir), log), log);
+    rs::PrefStore store(rs::openSqliteBackend(dataDir(cl), log), log);
     std::vector<std::string> args(cl.words.begin() + 1, cl.words.end());
     return rs::runPrefsCommand(args, store, std::cout, std::cerr);
 }
@@ -135,13 +153,20 @@ int main(int argc, char** argv) {
     if (!cl.error.empty()) {
         return misuse(cl.error);
     }
+    // An empty directory would quietly mean the default one, the player's real save.
+    if (cl.dataDir && cl.dataDir->empty()) {
+        return misuse("--data-dir needs a directory, not an empty text");
+    }
     if (cl.words.empty()) {
         std::cerr << usage;
         return 2;
     }
     rs::Log log;
     log.addStderrSink();
-    if (cl.words[0] == "play" && cl.words.size() == 1) {
+    if (cl.words[0] == "play") {
+        if (cl.words.size() > 1) {
+            return misuse("play takes options only, not \"" + cl.words[1] + "\"");
+        }
         return play(cl, log);
     }
     if (cl.words[0] == "prefs") {
