@@ -25,9 +25,11 @@ usage:
   roadside play --headless --script FILE   drive the game through its controls from a script
                                            (FILE '-' reads standard input); actions, one a line:
                                              frames N | seconds S | click PATH | print PATH | quit
-  roadside prefs list                      every stored key: KEY<TAB>TYPE<TAB>VALUE, by key
-  roadside prefs get KEY                   one value (exit 1 when the key was never written)
+  roadside prefs list                      every stored key: KEY<TAB>TYPE<TAB>VALUE, by key,
+                                           with tab, newline and backslash written \t \n \\
+  roadside prefs get KEY                   one value as stored (exit 1 when never written)
   roadside prefs set KEY int|float|text VALUE
+                                           (exit 3 when the save cannot be read or written)
   roadside --help
 
 options (with every command):
