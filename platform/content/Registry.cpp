@@ -1,6 +1,9 @@
 // Component registry: value readers, action-list wiring, lookups and copy-as-child.
 #include "platform/content/Registry.h"
 
+#include <cfloat>
+#include <cmath>
+
 #include "platform/core/Scene.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Widgets.h"
@@ -47,15 +50,16 @@ void BindingTraits<std::string>::load(const json& j, std::string& out, LoadConte
 }
 
 namespace {
+// Only numbers a float holds: 1e300 would not survive the conversion.
 bool numbers(const json& j, std::initializer_list<size_t> sizes, float* out) {
     if (!j.is_array() || std::find(sizes.begin(), sizes.end(), j.size()) == sizes.end()) {
         return false;
     }
     for (size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number()) {
+        if (!j[i].is_number() || !(std::abs(j[i].get<double>()) <= FLT_MAX)) {
             return false;
         }
-        out[i] = j[i].get<float>();
+        out[i] = static_cast<float>(j[i].get<double>());
     }
     return true;
 }
