@@ -1,8 +1,9 @@
 # The two set-up commands of the README, and a few more for developers.
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
 WERROR := $(if $(CI),ON,OFF)
 
-.PHONY: deps run test asan bench format clean
+.PHONY: deps run test asan bench fuzz format clean
 
 deps:
 	@bash scripts/install-deps
@@ -27,8 +28,14 @@ bench: deps
 	cmake --build --preset release -j $(JOBS) --target roadside-bench-store
 	build/release/bench/roadside-bench-store
 
+# Each libFuzzer target for FUZZ_SECONDS, in its own clang build.
+fuzz: deps
+	cmake --preset fuzz -DROADSIDE_WERROR=$(WERROR) >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
+	FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run
+
 format:
-	find platform state garage app tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i
+	find platform state garage app tests bench fuzz -name '*.h' -o -name '*.cpp' | xargs clang-format -i
 
 clean:
 	rm -rf build

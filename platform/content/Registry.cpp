@@ -204,7 +204,8 @@ void BindingTraits<ActionList>::load(const json& j, ActionList& out, LoadContext
             continue;
         }
         for (const auto& c : target->components()) {
-            if (std::type_index(typeid(*c)) == type->type) {
+            const Component& component = *c;
+            if (std::type_index(typeid(component)) == type->type) {
                 bound.component = c.get();
             }
         }
