@@ -25,12 +25,14 @@ asan: deps
 
 bench: deps
 	cmake --preset release -DROADSIDE_WERROR=$(WERROR) >/dev/null
-	cmake --build --preset release -j $(JOBS) --target roadside-bench-store
+	cmake --build --preset release -j $(JOBS) --target roadside-bench-store roadside-bench-frames
 	build/release/bench/roadside-bench-store
+	build/release/bench/roadside-bench-frames
 
-# Each libFuzzer target for FUZZ_SECONDS, in its own clang build.
+# Each libFuzzer target for FUZZ_SECONDS, in its own clang build. The gcc builds hold the
+# warnings gate; clang's own warnings are shown here, not fatal.
 fuzz: deps
-	cmake --preset fuzz -DROADSIDE_WERROR=$(WERROR) >/dev/null
+	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz -j $(JOBS)
 	FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run
 

@@ -30,6 +30,7 @@ public:
     Engine& engine() { return engine_; }
     Runtime& runtime() { return engine_.runtime; }
     PrefStore& prefs() { return engine_.prefs; }
+    Controls& controls() { return engine_.controls; }
 
 private:
     std::string contentDir_;

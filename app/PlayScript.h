@@ -2,7 +2,6 @@
 #pragma once
 
 #include <iosfwd>
-#include <string>
 
 namespace rs {
 
@@ -14,15 +13,26 @@ struct PlayResult {
     int exitCode = 0;
 };
 
-// Actions, one per line ('#' starts a comment):
-//   frames N      N frames of 1/60 s
-//   seconds S     frames of 1/60 s until S seconds have passed
-//   click PATH    clicks a button as a player would: only when shown and interactable,
-//                 otherwise prints "refused: PATH (reason)" and goes on
-//   print PATH    prints "PATH: VALUE": a label's text, an image's fill, or for buttons and
-//                 other objects whether they are shown or hidden
-//   quit          ends the script
-// A run also ends when the game reaches a scene it cannot start; the reason is printed.
+// Actions, one per line ('#' starts a comment, except in the text of `text`); PATH is an object's
+// path of names from the scene root:
+//   frames N              N frames of 1/60 s
+//   seconds S             frames of 1/60 s until S seconds have passed
+//   click PATH            a tap on the control
+//   hold PATH             presses the control and keeps it held
+//   release PATH          lets go of a held control (a click when it did not move)
+//   drag PATH DX DY       moves the pointer holding PATH by DX, DY canvas pixels (y downwards);
+//                         a control not held gets a whole swipe
+//   slider PATH VALUE     sets a slider or scroll bar
+//   text PATH TEXT        types TEXT (the rest of the line) into an input field
+//   key NAME down|up      presses or releases a key
+//   print PATH            "PATH: VALUE": a label's text, an image's fill, else shown or hidden
+//   shown PATH            "PATH: shown" or "PATH: hidden"
+//   color PATH            "PATH: R G B A", the colour of its image, else of its label
+//   where PATH            "PATH: X Y Z", its world position
+//   pref KEY              "KEY: VALUE", the value stored now
+//   quit                  ends the script
+// A control that does not answer prints "refused: PATH (reason)" and the script goes on. A run
+// also ends when the game reaches a scene it cannot start; the reason is printed.
 PlayResult runPlayScript(Game& game, std::istream& script, std::ostream& out, std::ostream& err);
 
 // Plays `frames` frames of 1/60 s.

@@ -23,8 +23,14 @@ constexpr const char* usage = R"(Roadside: a roadside car-service driving game.
 usage:
   roadside play --headless --frames N      play N frames of 1/60 s from the garage, then quit
   roadside play --headless --script FILE   drive the game through its controls from a script
-                                           (FILE '-' reads standard input); actions, one a line:
-                                             frames N | seconds S | click PATH | print PATH | quit
+                                           (FILE '-' reads standard input); one action a line,
+                                           PATH being an object's path of names from the root:
+                                             frames N | seconds S
+                                             click PATH | hold PATH | release PATH
+                                             drag PATH DX DY | slider PATH VALUE | text PATH TEXT
+                                             key NAME down|up
+                                             print PATH | shown PATH | color PATH | where PATH
+                                             pref KEY | quit
   roadside prefs list                      every stored key: KEY<TAB>TYPE<TAB>VALUE, by key,
                                            with tab, newline and backslash written \t \n \\
   roadside prefs get KEY                   one value as stored (exit 1 when never written)
@@ -36,12 +42,15 @@ options (with every command):
   --data-dir DIR    where the save lives (else ROADSIDE_DATA_DIR, else
                     $XDG_DATA_HOME/roadside, else ~/.local/share/roadside)
   --culture NAME    number format for money, e.g. en-US or tr-TR (else the locale's)
+  --content-dir DIR the scenes and assets to play (else ROADSIDE_CONTENT_DIR, else the
+                    content folder the game was built with)
 )";
 
 struct CommandLine {
     std::vector<std::string> words;
     std::optional<std::string> dataDir;
     std::string culture;
+    std::optional<std::string> contentDir;
     bool headless = false;
     bool help = false;
     std::string frames;
@@ -66,6 +75,8 @@ CommandLine parse(int argc, char** argv) {
             value(cl.dataDir.emplace());
         } else if (word == "--culture") {
             value(cl.culture);
+        } else if (word == "--content-dir") {
+            value(cl.contentDir.emplace());
         } else if (word == "--headless") {
             cl.headless = true;
         } else if (word == "--frames") {
@@ -97,6 +108,9 @@ int play(const CommandLine& cl, rs::Log& log) {
     if (cl.frames.empty() == cl.script.empty()) {
         return misuse("play --headless needs either --frames N or --script FILE");
     }
+    if (cl.contentDir && cl.contentDir->empty()) {
+        return misuse("--content-dir needs a folder");
+    }
     long long frames = 0;
     if (!cl.frames.empty() && (!rs::parseWhole(cl.frames, frames) || frames < 0)) {
         return misuse("--frames needs a whole number");
@@ -120,6 +134,7 @@ int play(const CommandLine& cl, rs::Log& log) {
 
     rs::GameOptions options;
     options.culture = cl.culture;
+    options.contentDir = cl.contentDir.value_or("");
     rs::Game game(options, log, rs::openSqliteBackend(dataDir(cl), log));
     game.runtime().setFramesWaitForLoads(true);
     std::string error;

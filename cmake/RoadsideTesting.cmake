@@ -1,12 +1,21 @@
 # One helper for every test target, so suites are declared the same way everywhere.
 include(GoogleTest)
 
-function(roadside_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+# roadside_add_test(FOLDER platform/core LIBS roadside_engine): every .cpp of tests/<FOLDER> in
+# one target named after the folder (roadside-tests-platform-core).
+function(roadside_add_test)
+  cmake_parse_arguments(ARG "" "FOLDER" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_FOLDER}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  string(REPLACE "/" "-" suffix ${ARG_FOLDER})
+  set(name roadside-tests-${suffix})
+  add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     ROADSIDE_CONTENT_DIR="${ROADSIDE_CONTENT_DIR}"
     ROADSIDE_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures")
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()

@@ -1,6 +1,7 @@
 // Fuzzes the save opener: a save file, and the journal of an interrupted commit beside it.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -39,10 +40,18 @@ void write(const fs::path& path, const std::string& bytes) {
         .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// The data directory of every run, gone when the fuzzer ends.
+struct DataDir {
+    ~DataDir() { fs::remove_all(path); }
+    const fs::path path =
+        fs::temp_directory_path() / ("roadside-fuzz-save-" + std::to_string(::getpid()));
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const fs::path dir = "/tmp/roadside-fuzz-save-" + std::to_string(::getpid());
+    static const DataDir place;
+    const fs::path& dir = place.path;
     fs::remove_all(dir);
     fs::create_directories(dir);
     const Files files = split(data, size);

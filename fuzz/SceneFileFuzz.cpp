@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -25,10 +27,14 @@ struct Loader {
         }
     }
 
+    ~Loader() { std::filesystem::remove(path); }
+
     rs::Log log;
     rs::Engine engine;
     // The loader reads a file, as the game does.
-    const std::string path = "/tmp/roadside-fuzz-scene-" + std::to_string(::getpid()) + ".json";
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("roadside-fuzz-scene-" + std::to_string(::getpid()) + ".json"))
+                                 .string();
 };
 
 Loader& loader() {

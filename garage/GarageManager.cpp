@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "platform/content/Registry.h"
 #include "platform/core/Checked.h"
+#include "platform/core/Describe.h"
 #include "platform/core/Runtime.h"
 #include "platform/log/Log.h"
 #include "platform/render/QualitySettings.h"

@@ -2,7 +2,7 @@
 #include "garage/GarageTypes.h"
 
 #include "garage/GarageManager.h"
-#include "platform/content/Registry.h"
+#include "platform/core/ComponentRegistry.h"
 
 namespace rs {
 

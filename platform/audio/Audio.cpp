@@ -4,7 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/content/Registry.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/core/Describe.h"
 #include "platform/core/Runtime.h"
 
 namespace rs {
@@ -49,30 +50,43 @@ void AudioSource::awake() {
     }
 }
 
+void AudioSource::onDisable() {
+    stop();
+}
+
 void AudioSource::playOneShot(const AudioClip* oneShot) {
     if (oneShot == nullptr) {
         return;
     }
-    runtime().audio().play(*oneShot, volume, false);
-    playingUntil_ = std::max(playingUntil_, runtime().unscaledTime() + oneShot->seconds);
+    AudioMixer& mixer = runtime().audio();
+    std::erase_if(oneShots_, [&mixer](VoiceId v) { return !mixer.isPlaying(v); });
+    oneShots_.push_back(mixer.play(*oneShot, volume, false));
 }
 
 void AudioSource::play() {
     if (clip == nullptr) {
         return;
     }
-    runtime().audio().play(*clip, volume, loop);
-    looping_ = loop;
-    playingUntil_ = runtime().unscaledTime() + clip->seconds;
+    AudioMixer& mixer = runtime().audio();
+    mixer.stop(voice_);
+    voice_ = mixer.play(*clip, volume, loop);
 }
 
 void AudioSource::stop() {
-    looping_ = false;
-    playingUntil_ = -1;
+    AudioMixer& mixer = runtime().audio();
+    mixer.stop(voice_);
+    voice_ = 0;
+    for (VoiceId v : oneShots_) {
+        mixer.stop(v);
+    }
+    oneShots_.clear();
 }
 
 bool AudioSource::isPlaying() const {
-    return looping_ || runtime().unscaledTime() < playingUntil_;
+    const AudioMixer& mixer = runtime().audio();
+    return mixer.isPlaying(voice_) ||
+           std::any_of(oneShots_.begin(), oneShots_.end(),
+                       [&mixer](VoiceId v) { return mixer.isPlaying(v); });
 }
 
 }  // namespace rs

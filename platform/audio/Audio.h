@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/AudioDevice.h"
 #include "platform/core/Component.h"
 
 namespace rs {
@@ -22,26 +23,15 @@ struct AudioClip {
     static AudioClip tone(std::string name, float frequency, double seconds, std::string_view wave);
 };
 
-// Where sound goes: SDL audio in the window, nothing headless.
-class AudioDevice {
-public:
-    virtual ~AudioDevice() = default;
-    virtual void play(const AudioClip& clip, float volume, bool loop) = 0;
-};
-
-class NullAudioDevice : public AudioDevice {
-public:
-    void play(const AudioClip&, float, bool) override {}
-};
-
 class AudioSource : public Component {
 public:
     static void describe(Describe<AudioSource>& d);
 
     // Plays a clip once over whatever this source is playing.
     void playOneShot(const AudioClip* clip);
-    // Plays the source's own clip, looping when `loop` is set.
+    // Plays the source's own clip from its start, looping when `loop` is set.
     void play();
+    // Stops the clip and every one-shot of this source.
     void stop();
     // True for a clip's length after it started (for ever while looping), in unscaled time, so
     // a paused game does not stretch a sound.
@@ -54,10 +44,12 @@ public:
 
 protected:
     void awake() override;
+    // A source that is hidden, disabled or removed falls silent.
+    void onDisable() override;
 
 private:
-    double playingUntil_ = -1;
-    bool looping_ = false;
+    VoiceId voice_ = 0;
+    std::vector<VoiceId> oneShots_;
 };
 
 }  // namespace rs

@@ -9,7 +9,7 @@
 #include <optional>
 #include <set>
 
-#include "platform/content/Registry.h"
+#include "platform/content/BindingLoader.h"
 
 namespace rs {
 

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <set>
 
-#include "platform/content/Registry.h"
+#include "platform/content/BindingLoader.h"
 
 namespace rs {
 
@@ -51,10 +51,10 @@ public:
                     continue;
                 }
                 size_t errorsBefore = ctx_.errors().size();
-                b.load(*p.component, (*p.entry)[b.name], ctx_);
-                if (ctx_.errors().size() == errorsBefore && b.size(*p.component) < b.minSize) {
+                loadBinding(b, *p.component, (*p.entry)[b.name], ctx_);
+                if (ctx_.errors().size() == errorsBefore && b.size(p.component) < b.minSize) {
                     ctx_.fail("needs at least " + std::to_string(b.minSize) + " entries, has " +
-                              std::to_string(b.size(*p.component)));
+                              std::to_string(b.size(p.component)));
                 }
             }
         }

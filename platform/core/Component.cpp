@@ -27,6 +27,10 @@ bool Component::isActiveAndEnabled() const {
     return enabled_ && object_->activeInHierarchy();
 }
 
+bool Component::removed() const {
+    return removed_ || object_->removalPending();
+}
+
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) {
         return;

@@ -1,6 +1,9 @@
 // Runtime: one frame in the order the game relies on, and scene builds on a loader thread.
 #include "platform/core/Runtime.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "platform/log/Log.h"
 #include "platform/store/PrefStore.h"
 
@@ -22,6 +25,9 @@ Runtime::~Runtime() {
     if (scene_) {
         scene_->runUnload();
     }
+    // The scenes go while the hand-off queue they drop their tasks from still exists.
+    scene_.reset();
+    loads_.clear();
 }
 
 void Runtime::addScene(int buildIndex, std::string name, std::unique_ptr<SceneSource> source) {
@@ -109,20 +115,77 @@ void Runtime::activate(std::unique_ptr<Scene> scene, SceneLoad* load) {
     scene_->activate();
 }
 
-void Runtime::post(std::function<void()> task) {
+void Runtime::post(const Component& owner, std::function<void()> task) {
     std::lock_guard lock(postedMutex_);
-    posted_.push_back(std::move(task));
+    posted_.push_back({&owner, std::move(task)});
+    anyPosted_.store(true, std::memory_order_release);
 }
 
+void Runtime::dropPostsOfRemoved() {
+    std::lock_guard lock(postedMutex_);
+    for (Posted& p : posted_) {
+        if (p.owner != nullptr && p.owner->removed_) {
+            p.owner = nullptr;
+        }
+    }
+}
+
+// The two lists trade places, so a steady stream of tasks reuses their storage.
 void Runtime::drainPosted() {
-    std::vector<std::function<void()>> tasks;
+    if (!anyPosted_.load(std::memory_order_acquire)) {
+        return;
+    }
     {
         std::lock_guard lock(postedMutex_);
-        tasks.swap(posted_);
+        running_.swap(posted_);
+        anyPosted_.store(false, std::memory_order_relaxed);
     }
-    for (auto& task : tasks) {
-        task();
+    for (Posted& p : running_) {
+        if (p.owner != nullptr) {
+            p.task();
+        }
     }
+    running_.clear();
+}
+
+void Runtime::addFrameSystem(FrameStage stage, FrameSystem& system) {
+    frameSystems_[static_cast<size_t>(stage)].push_back(&system);
+}
+
+void Runtime::removeFrameSystem(FrameSystem& system) {
+    for (auto& stage : frameSystems_) {
+        std::erase(stage, &system);
+    }
+}
+
+void Runtime::runSystems(FrameStage stage, Scene& scene) {
+    auto& systems = frameSystems_[static_cast<size_t>(stage)];
+    for (size_t i = 0; i < systems.size(); ++i) {
+        systems[i]->runFrame(scene);
+    }
+    scene.runFrameSystems(stage);
+}
+
+void Runtime::runFixedSteps(Scene& scene) {
+    fixedAccumulator_ += deltaTime_;
+    int steps = 0;
+    while (fixedAccumulator_ + stepEpsilon >= fixedDeltaTime && steps < maxFixedSteps) {
+        fixedAccumulator_ -= fixedDeltaTime;
+        scene.runFixedStep(fixedDeltaTime);
+        ++steps;
+    }
+    bool dropping = fixedAccumulator_ + stepEpsilon >= fixedDeltaTime;
+    if (dropping && !stalled_) {
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "a long frame: %d fixed steps run, %.3f s of game time dropped", steps,
+                      fixedAccumulator_);
+        log().info(text);
+    }
+    if (dropping) {
+        fixedAccumulator_ = 0;
+    }
+    stalled_ = dropping;
 }
 
 void Runtime::requestStop(std::string reason) {
@@ -139,28 +202,36 @@ void Runtime::step(double dt) {
     deltaTime_ = dt * timeScale_;
     time_ += deltaTime_;
 
-    drainPosted();
     activateBuiltScenes();
-    if (scene_) {
-        fixedAccumulator_ += deltaTime_;
-        while (fixedAccumulator_ + stepEpsilon >= fixedDeltaTime) {
-            fixedAccumulator_ -= fixedDeltaTime;
-            scene_->runFixedUpdate();
-            if (stepper_ != nullptr) {
-                stepper_->fixedStep(*scene_, fixedDeltaTime);
-            }
-        }
-        scene_->runStarts();
-        scene_->runUpdate();
-        scene_->runDueCalls();
-        scene_->runLateUpdate();
-        scene_->runEndOfFrame();
-        scene_->runRemovals();
+    if (!scene_) {
+        drainPosted();
+        prefs().idle(unscaledTime_);
+        inFrame_ = false;
+        return;
     }
+    Scene& scene = *scene_;
+    runSystems(FrameStage::Input, scene);
+    drainPosted();
+    runSystems(FrameStage::HandOffs, scene);
+    runFixedSteps(scene);
+    runSystems(FrameStage::FixedSteps, scene);
+    scene.runStarts();
+    runSystems(FrameStage::Starts, scene);
+    scene.runUpdate();
+    runSystems(FrameStage::Update, scene);
+    scene.runDueCalls();
+    runSystems(FrameStage::DueCalls, scene);
+    runSystems(FrameStage::Animators, scene);
+    scene.runLateUpdate();
+    runSystems(FrameStage::LateUpdate, scene);
+    runSystems(FrameStage::PointerEvents, scene);
+    scene.runEndOfFrame();
+    runSystems(FrameStage::EndOfFrame, scene);
+    scene.runRemovals();
+    runSystems(FrameStage::Removals, scene);
     prefs().idle(unscaledTime_);
-    if (renderer_ != nullptr && scene_) {
-        renderer_->render(*scene_);
-    }
+    runSystems(FrameStage::StoreIdle, scene);
+    runSystems(FrameStage::Render, scene);
     inFrame_ = false;
 }
 

@@ -1,6 +1,7 @@
 // Runtime: the frame loop, the game clock, scene loading and the services every component reaches.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -21,8 +22,9 @@ class PrefStore;
 class NumberFormat;
 class AssetLibrary;
 class ComponentRegistry;
-class AudioDevice;
+class AudioMixer;
 class QualitySettings;
+class Controls;
 
 // The engine services, owned by whoever builds the runtime (the game or a test).
 struct Services {
@@ -31,8 +33,9 @@ struct Services {
     NumberFormat& numbers;
     AssetLibrary& assets;
     ComponentRegistry& registry;
-    AudioDevice& audio;
+    AudioMixer& audio;
     QualitySettings& quality;
+    Controls& controls;
 };
 
 // Progress of a scene build, reported from the loader thread.
@@ -59,23 +62,30 @@ public:
     virtual bool build(Scene& scene, SceneLoad& load, std::string& error) = 0;
 };
 
-// Advances something once per fixed physics step (the physics world and its triggers).
-class FixedStepper {
-public:
-    virtual ~FixedStepper() = default;
-    virtual void fixedStep(Scene& scene, double dt) = 0;
-};
-
-// Draws a frame; a headless run has none.
-class FrameRenderer {
-public:
-    virtual ~FrameRenderer() = default;
-    virtual void render(Scene& scene) = 0;
-};
-
+// The frame loop. A frame runs the stages of FrameStage in order:
+//   Input          the runtime's frame systems of this stage (the controls layer samples devices)
+//   HandOffs       tasks posted from other threads since the last frame
+//   FixedSteps     0 to maxFixedSteps fixed steps of fixedDeltaTime scaled seconds (none at
+//                  time scale 0); each runs the scene's fixed-step systems in the order added
+//                  (physics, which delivers trigger enter/stay/exit itself), then fixedUpdate
+//   Starts         pending Starts
+//   Update         update hooks
+//   DueCalls       due scheduled calls and timed-sequence waits
+//   Animators      the scene's animator system
+//   LateUpdate     lateUpdate hooks
+//   PointerEvents  the controls layer delivers pointer and widget events
+//   EndOfFrame     end-of-frame waits
+//   Removals       objects removed during the frame go, with their hooks
+//   StoreIdle      the store's idle point
+//   Render         the window draws
+// A scene whose build finished is activated before all of these. Every stage ends with the
+// frame systems added to it, the runtime's (addFrameSystem) before the scene's.
 class Runtime {
 public:
     static constexpr double fixedDeltaTime = 0.02;
+    // A frame longer than this many fixed steps drops the rest of its scaled time (one log
+    // entry per stall), so a slow frame cannot make the next one slower still.
+    static constexpr int maxFixedSteps = 8;
 
     explicit Runtime(Services services);
     ~Runtime();
@@ -87,8 +97,10 @@ public:
     NumberFormat& numbers() const { return services_.numbers; }
     AssetLibrary& assets() const { return services_.assets; }
     ComponentRegistry& registry() const { return services_.registry; }
-    AudioDevice& audio() const { return services_.audio; }
+    AudioMixer& audio() const { return services_.audio; }
     QualitySettings& quality() const { return services_.quality; }
+    // Keys, touches and the named inputs this frame, and the way to press controls.
+    Controls& controls() const { return services_.controls; }
 
     void addScene(int buildIndex, std::string name, std::unique_ptr<SceneSource> source);
     // Builds and activates a scene at once, as the first scene is started; false with the
@@ -112,8 +124,11 @@ public:
     double unscaledDeltaTime() const { return unscaledDeltaTime_; }
     std::uint64_t frameCount() const { return frame_; }
 
-    // Runs `task` on the frame thread at the start of the next frame; callable from any thread.
-    void post(std::function<void()> task);
+    // Runs `task` on the frame thread at the start of the next frame, unless `owner` is removed
+    // from its scene before then (a scene change removes every object): then it is dropped.
+    // Callable from any thread while the owner exists; a worker that may outlive its owner is
+    // stopped or detached from it in the owner's onDestroy.
+    void post(const Component& owner, std::function<void()> task);
 
     // Ends the run after this frame (a scene that cannot be started); the reason is shown.
     void requestStop(std::string reason);
@@ -124,10 +139,18 @@ public:
     // waits for the build in flight, and a run plays the same way every time.
     void setFramesWaitForLoads(bool wait) { framesWaitForLoads_ = wait; }
 
-    void setFixedStepper(FixedStepper* stepper) { stepper_ = stepper; }
-    void setRenderer(FrameRenderer* renderer) { renderer_ = renderer; }
+    // Runs `system` once a frame at `stage`, for whichever scene is active, before the scene's
+    // own systems of that stage. The owner removes it before it goes.
+    void addFrameSystem(FrameStage stage, FrameSystem& system);
+    void removeFrameSystem(FrameSystem& system);
 
 private:
+    friend class Scene;
+
+    struct Posted {
+        const Component* owner;
+        std::function<void()> task;
+    };
     struct PendingLoad {
         std::shared_ptr<SceneLoad> load;
         std::unique_ptr<Scene> scene;
@@ -142,6 +165,10 @@ private:
     };
 
     void drainPosted();
+    // Called by a scene before it frees removed components.
+    void dropPostsOfRemoved();
+    void runFixedSteps(Scene& scene);
+    void runSystems(FrameStage stage, Scene& scene);
     void activateBuiltScenes();
     void activate(std::unique_ptr<Scene> scene, SceneLoad* load);
 
@@ -151,7 +178,11 @@ private:
     std::vector<std::unique_ptr<PendingLoad>> loads_;
 
     std::mutex postedMutex_;
-    std::vector<std::function<void()>> posted_;
+    std::vector<Posted> posted_;
+    // Set with the first task of a frame, so a frame with none takes no lock.
+    std::atomic<bool> anyPosted_{false};
+    std::vector<Posted> running_;
+    std::array<std::vector<FrameSystem*>, frameStageCount> frameSystems_;
 
     float timeScale_ = 1;
     double time_ = 0, deltaTime_ = 0, unscaledTime_ = 0, unscaledDeltaTime_ = 0;
@@ -160,8 +191,8 @@ private:
     std::optional<std::string> stopReason_;
     bool framesWaitForLoads_ = false;
     bool inFrame_ = false;
-    FixedStepper* stepper_ = nullptr;
-    FrameRenderer* renderer_ = nullptr;
+    // Inside a run of frames that dropped time; logged once when it begins.
+    bool stalled_ = false;
 };
 
 }  // namespace rs

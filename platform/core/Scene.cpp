@@ -1,8 +1,12 @@
-// Scene: lifecycle hooks, timed sequences, scheduled calls and end-of-frame removals.
+// Scene: lifecycle hooks, timed sequences, scheduled calls, copies and end-of-frame removals.
 #include "platform/core/Scene.h"
 
-#include <algorithm>
+#include <cxxabi.h>
 
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/core/ComponentRegistry.h"
 #include "platform/core/Runtime.h"
 #include "platform/log/Log.h"
 
@@ -11,6 +15,19 @@ namespace rs {
 namespace {
 // Frame times are sums of float-ish steps; a wait of 0.1 s must end on the sixth 1/60 s frame.
 constexpr double timeEpsilon = 1e-9;
+
+std::string typeName(const Component& c) {
+    int status = 0;
+    char* readable = abi::__cxa_demangle(typeid(c).name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && readable != nullptr ? readable : typeid(c).name();
+    std::free(readable);
+    return name;
+}
+
+template <class T>
+void eraseOne(std::vector<T*>& list, const T* item) {
+    std::erase(list, item);
+}
 }  // namespace
 
 Scene::Scene(Runtime& runtime, int buildIndex, std::string name)
@@ -22,6 +39,39 @@ Scene::Scene(Runtime& runtime, int buildIndex, std::string name)
 Scene::~Scene() {
     // Timed sequences hold their component's `this`; end them before the components go.
     routines_.clear();
+    // A scene that never ran (a failed build) still drops the tasks posted for its components.
+    forEachComponent(*root_, [](Component& c) { c.removed_ = true; });
+    runtime_->dropPostsOfRemoved();
+    removedObjects_.clear();
+    root_.reset();
+    while (!services_.empty()) {
+        services_.pop_back();
+    }
+}
+
+void Scene::addFixedStepSystem(FixedStepSystem& system) {
+    fixedStepSystems_.push_back(&system);
+}
+
+void Scene::removeFixedStepSystem(FixedStepSystem& system) {
+    eraseOne(fixedStepSystems_, &system);
+}
+
+void Scene::addFrameSystem(FrameStage stage, FrameSystem& system) {
+    frameSystems_[static_cast<size_t>(stage)].push_back(&system);
+}
+
+void Scene::removeFrameSystem(FrameSystem& system) {
+    for (auto& stage : frameSystems_) {
+        eraseOne(stage, &system);
+    }
+}
+
+// By index: a system may add another.
+void Scene::runSystemsOf(const std::vector<FrameSystem*>& systems) {
+    for (size_t i = 0; i < systems.size(); ++i) {
+        systems[i]->runFrame(*this);
+    }
 }
 
 void Scene::forEachComponent(SceneObject& object, const std::function<void(Component&)>& fn) {
@@ -47,7 +97,17 @@ void Scene::activate() {
 }
 
 void Scene::componentAttached(Component& component) {
+    component.order_ = componentOrder_++;
     components_.push_back(&component);
+    if ((component.frameHooks_ & FixedUpdateHook) != 0) {
+        hookLists_[FixedUpdateList].push_back(&component);
+    }
+    if ((component.frameHooks_ & UpdateHook) != 0) {
+        hookLists_[UpdateList].push_back(&component);
+    }
+    if ((component.frameHooks_ & LateUpdateHook) != 0) {
+        hookLists_[LateUpdateList].push_back(&component);
+    }
     if (live_ && component.object_->activeInHierarchy()) {
         componentShown(component);
     }
@@ -60,8 +120,9 @@ void Scene::componentShown(Component& c) {
     }
     if (c.enabled_ && c.object_->activeInHierarchy() && !c.removed_) {
         c.onEnable();
-        if (!c.started_) {
+        if (!c.started_ && !c.startQueued_) {
             c.startQueued_ = true;
+            startQueue_.push_back(&c);
         }
     }
 }
@@ -73,37 +134,50 @@ void Scene::componentHidden(Component& c) {
     stopRoutines(c);
 }
 
+// In scene order; by index, since a start may add components, which start in this pass too.
+// One that was hidden or disabled again before its turn leaves the queue and rejoins it when it
+// is next shown and enabled.
 void Scene::runStarts() {
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component& c = *components_[i];
-        if (c.startQueued_ && !c.started_ && !c.removed_ && c.isActiveAndEnabled()) {
+    if (startQueue_.empty()) {
+        return;
+    }
+    std::sort(startQueue_.begin(), startQueue_.end(),
+              [](const Component* a, const Component* b) { return a->order_ < b->order_; });
+    for (size_t i = 0; i < startQueue_.size(); ++i) {
+        Component& c = *startQueue_[i];
+        c.startQueued_ = false;
+        if (!c.started_ && !c.removed_ && c.isActiveAndEnabled()) {
             c.started_ = true;
-            c.startQueued_ = false;
             c.start();
         }
     }
+    startQueue_.clear();
 }
 
 // By index: a hook may add components, which wait for their Start before their first update.
-void Scene::runStarted(void (Component::*hook)()) {
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component& c = *components_[i];
+void Scene::runStarted(HookList list, void (Component::*hook)()) {
+    const std::vector<Component*>& components = hookLists_[list];
+    for (size_t i = 0; i < components.size(); ++i) {
+        Component& c = *components[i];
         if (c.started_ && !c.removed_ && c.isActiveAndEnabled()) {
             (c.*hook)();
         }
     }
 }
 
-void Scene::runFixedUpdate() {
-    runStarted(&Component::fixedUpdate);
+void Scene::runFixedStep(double dt) {
+    for (size_t i = 0; i < fixedStepSystems_.size(); ++i) {
+        fixedStepSystems_[i]->fixedStep(dt);
+    }
+    runStarted(FixedUpdateList, &Component::fixedUpdate);
 }
 
 void Scene::runUpdate() {
-    runStarted(&Component::update);
+    runStarted(UpdateList, &Component::update);
 }
 
 void Scene::runLateUpdate() {
-    runStarted(&Component::lateUpdate);
+    runStarted(LateUpdateList, &Component::lateUpdate);
 }
 
 void Scene::runQuit() {
@@ -169,6 +243,9 @@ void Scene::scheduleCall(Component& owner, std::function<void()> call, double se
 // Scheduled calls first, in the order they fall due, then the timed sequences whose wait is
 // over. What either starts here waits for the next frame.
 void Scene::runDueCalls() {
+    if (calls_.empty() && routines_.empty()) {
+        return;
+    }
     stage_ = Stage::Due;
     double now = runtime_->time() + timeEpsilon;
     std::uint64_t frame = runtime_->frameCount();
@@ -208,6 +285,9 @@ void Scene::runDueCalls() {
 }
 
 void Scene::runEndOfFrame() {
+    if (routines_.empty()) {
+        return;
+    }
     stage_ = Stage::EndOfFrame;
     std::uint64_t frame = runtime_->frameCount();
     size_t count = routines_.size();
@@ -248,6 +328,7 @@ void Scene::runRemovals() {
             removeNow(*object);
         }
     }
+    dropRemovedComponents();
 }
 
 void Scene::runUnload() {
@@ -255,7 +336,24 @@ void Scene::runUnload() {
         removeNow(*root_->children_.back());
     }
     removals_.clear();
+    dropRemovedComponents();
     live_ = false;
+}
+
+// Once a removal batch is over: the lists let go of the removed components, tasks posted for
+// them are dropped, and only then are the objects freed.
+void Scene::dropRemovedComponents() {
+    if (removedObjects_.empty()) {
+        return;
+    }
+    auto removed = [](const Component* c) { return c->removed_; };
+    std::erase_if(components_, removed);
+    for (auto& list : hookLists_) {
+        std::erase_if(list, removed);
+    }
+    std::erase_if(startQueue_, removed);
+    runtime_->dropPostsOfRemoved();
+    removedObjects_.clear();
 }
 
 void Scene::removeNow(SceneObject& object) {
@@ -279,7 +377,6 @@ void Scene::removeNow(SceneObject& object) {
     });
     dropFinishedRoutines();
     std::erase_if(calls_, [](const ScheduledCall& c) { return c.done; });
-    std::erase_if(components_, [](const Component* c) { return c->removed_; });
     // Removals of objects inside this subtree that are still queued would dangle.
     std::erase_if(removals_, [&object](SceneObject* o) {
         for (SceneObject* p = o; p != nullptr; p = p->parent_) {
@@ -290,8 +387,66 @@ void Scene::removeNow(SceneObject& object) {
         return false;
     });
     auto& siblings = object.parent_->children_;
-    std::erase_if(siblings,
-                  [&object](const std::unique_ptr<SceneObject>& o) { return o.get() == &object; });
+    for (auto it = siblings.begin(); it != siblings.end(); ++it) {
+        if (it->get() == &object) {
+            removedObjects_.push_back(std::move(*it));
+            siblings.erase(it);
+            break;
+        }
+    }
+}
+
+// The copy is built apart from the tree, so copying an object under one of its own children
+// never walks into the copy being made.
+std::unique_ptr<SceneObject> Scene::copyTree(
+    const SceneObject& original, CloneMap& map,
+    std::vector<std::pair<Component*, const Component*>>& pairs) {
+    auto copy = std::make_unique<SceneObject>(*this, original.name());
+    copy->tag_ = original.tag_;
+    copy->transform_ = original.transform_;
+    copy->active_ = original.active_;
+    map.add(&original, copy.get());
+    for (const auto& c : original.components_) {
+        const TypeInfo* info = runtime_->registry().find(*c);
+        if (info == nullptr) {
+            runtime_->log().error("copy of '" + original.path() + "': a component of type " +
+                                  typeName(*c) +
+                                  " cannot be copied (its type is not registered); the copy "
+                                  "is made without it");
+            continue;
+        }
+        std::unique_ptr<Component> made = info->create();
+        made->object_ = copy.get();
+        made->enabled_ = c->enabled_;
+        map.add(c.get(), made.get());
+        pairs.emplace_back(made.get(), c.get());
+        copy->components_.push_back(std::move(made));
+    }
+    for (const auto& child : original.children_) {
+        std::unique_ptr<SceneObject> childCopy = copyTree(*child, map, pairs);
+        childCopy->parent_ = copy.get();
+        copy->children_.push_back(std::move(childCopy));
+    }
+    return copy;
+}
+
+SceneObject& Scene::instantiate(const SceneObject& original, SceneObject& parent) {
+    CloneMap map;
+    std::vector<std::pair<Component*, const Component*>> pairs;
+    std::unique_ptr<SceneObject> made = copyTree(original, map, pairs);
+    for (auto [copy, from] : pairs) {
+        for (const BindingInfo& b : runtime_->registry().find(*from)->bindings) {
+            b.copy(copy, from, map);
+        }
+    }
+    SceneObject& copy = *made;
+    copy.parent_ = &parent;
+    parent.children_.push_back(std::move(made));
+    copy.refreshShown(true);
+    for (auto [component, from] : pairs) {
+        componentAttached(*component);
+    }
+    return copy;
 }
 
 }  // namespace rs

@@ -32,21 +32,35 @@ std::string SceneObject::path() const {
     return above.empty() ? name_ : above + "/" + name_;
 }
 
-bool SceneObject::activeInHierarchy() const {
+bool SceneObject::removalPending() const {
     for (const SceneObject* o = this; o != nullptr; o = o->parent_) {
-        if (!o->active_) {
-            return false;
+        if (o->removalPending_) {
+            return true;
         }
     }
-    return true;
+    return false;
 }
 
+void SceneObject::refreshShown(bool all) {
+    bool shown = active_ && (parent_ == nullptr || parent_->shown_);
+    if (shown == shown_ && !all) {
+        return;
+    }
+    shown_ = shown;
+    for (const auto& child : children_) {
+        child->refreshShown(all);
+    }
+}
+
+// The whole subtree's cached state is brought up to date before any hook runs, so a hook that
+// looks at another object of the subtree sees it as it now is.
 void SceneObject::setActive(bool active) {
     if (active_ == active) {
         return;
     }
-    bool wasVisible = activeInHierarchy();
+    bool wasVisible = shown_;
     active_ = active;
+    refreshShown();
     if (scene_->live()) {
         setVisibleFromParents(wasVisible);
     }
@@ -116,6 +130,7 @@ void SceneObject::setWorldRotation(Quat rotation) {
 SceneObject& SceneObject::addChild(std::string name) {
     auto child = std::make_unique<SceneObject>(*scene_, std::move(name));
     child->parent_ = this;
+    child->shown_ = shown_;
     children_.push_back(std::move(child));
     return *children_.back();
 }
@@ -144,6 +159,7 @@ void SceneObject::setParent(SceneObject& parent) {
     }
     setWorldPosition(position);
     setWorldRotation(rotation);
+    refreshShown();
     if (scene_->live() && active_) {
         setVisibleFromParents(wasVisible);
     }

@@ -37,8 +37,9 @@ public:
     const std::vector<std::unique_ptr<SceneObject>>& children() const { return children_; }
 
     bool activeSelf() const { return active_; }
-    // Shown: active itself and every parent active.
-    bool activeInHierarchy() const;
+    // Shown: active itself and every parent active. Kept up to date on every show, hide,
+    // re-parenting and removal, so asking costs nothing.
+    bool activeInHierarchy() const { return shown_; }
     // Showing or hiding fires the enable / disable hooks of every component whose visibility
     // changes; hiding also ends their timed sequences.
     void setActive(bool active);
@@ -60,7 +61,7 @@ public:
 
     template <class T, class... Args>
     T& addComponent(Args&&... args) {
-        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        auto owned = makeComponent<T>(std::forward<Args>(args)...);
         T& ref = *owned;
         attach(std::move(owned));
         return ref;
@@ -80,12 +81,16 @@ public:
 
     // Removed at the end of the frame, with every child; the caller's step runs on.
     void destroy();
-    bool removalPending() const { return removalPending_; }
+    // This object or a parent waits for removal at the end of the frame.
+    bool removalPending() const;
 
 private:
     friend class Scene;
     friend class ComponentRegistry;
     void setVisibleFromParents(bool wasVisible);
+    // Brings the cached shown state of this subtree in line with the active flags; `all` walks
+    // the whole subtree even where an object's own state did not change (a fresh copy).
+    void refreshShown(bool all = false);
 
     Scene* scene_;
     std::string name_;
@@ -95,6 +100,7 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     Transform transform_;
     bool active_ = true;
+    bool shown_ = true;
     bool removalPending_ = false;
 };
 

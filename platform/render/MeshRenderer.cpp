@@ -1,7 +1,7 @@
 // Render components' scene bindings.
 #include "platform/render/MeshRenderer.h"
 
-#include "platform/content/Registry.h"
+#include "platform/core/Describe.h"
 
 namespace rs {
 

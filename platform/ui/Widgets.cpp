@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/content/Registry.h"
+#include "platform/core/Describe.h"
 
 namespace rs {
 
@@ -45,6 +45,10 @@ void Button::describe(Describe<Button>& d) {
         .optional()
         .bind("label", &Button::label)
         .optional();
+}
+
+void Button::onPointerClick(const PointerEvent&) {
+    click();
 }
 
 bool Button::click() {

@@ -3,10 +3,10 @@
 
 #include <string>
 
+#include "platform/core/ActionList.h"
 #include "platform/core/Component.h"
 #include "platform/core/Types.h"
 #include "platform/render/Assets.h"
-#include "platform/ui/ActionList.h"
 
 namespace rs {
 
@@ -43,19 +43,30 @@ private:
     float fillAmount_ = 1;
 };
 
-class Button : public Component {
+// What every control a player works shares: where it is and whether it answers.
+class Selectable : public Component {
+public:
+    // Shown, enabled and interactable: only then does a player's input reach it.
+    bool acceptsInput() const { return interactable && isActiveAndEnabled(); }
+
+    bool interactable = true;
+    Rect rect;
+};
+
+class Button : public Selectable {
 public:
     static void describe(Describe<Button>& d);
 
     // A player's click: only a shown, enabled and interactable button answers.
     bool click();
-    bool canBeClicked() const { return interactable && isActiveAndEnabled(); }
+    bool canBeClicked() const { return acceptsInput(); }
 
-    bool interactable = true;
     ActionList onClick;
-    Rect rect;
     // The caption drawn on the button, if it has no child label.
     std::string label;
+
+protected:
+    void onPointerClick(const PointerEvent&) override;
 };
 
 }  // namespace rs

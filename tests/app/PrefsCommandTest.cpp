@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -13,37 +12,10 @@
 
 #include "platform/log/Log.h"
 #include "platform/store/PrefStore.h"
+#include "tests/support/RecordingBackend.h"
 
 namespace rs {
 namespace {
-
-// What a command saved, kept after the store is gone.
-struct SavedPrefs {
-    std::map<std::string, PrefValue> values;
-};
-
-class MemoryBackend : public PrefBackend {
-public:
-    explicit MemoryBackend(std::shared_ptr<SavedPrefs> saved) : saved_(std::move(saved)) {}
-
-    std::vector<PrefEntry> load() override {
-        std::vector<PrefEntry> all;
-        for (const auto& [key, value] : saved_->values) {
-            all.push_back({key, value});
-        }
-        return all;
-    }
-
-    bool commit(const std::vector<PrefEntry>& changed) override {
-        for (const PrefEntry& entry : changed) {
-            saved_->values[entry.key] = entry.value;
-        }
-        return true;
-    }
-
-private:
-    std::shared_ptr<SavedPrefs> saved_;
-};
 
 struct CommandCase {
     const char* name;
@@ -62,14 +34,14 @@ void PrintTo(const CommandCase& tested, std::ostream* out) {
 class PrefsCommandTest : public ::testing::TestWithParam<CommandCase> {
 protected:
     PrefsCommandTest() {
-        saved_->values = {{"Para", 2500},
-                          {"GazBas", 0.2f},
-                          {"Kilometre", 5000.0f},
-                          {"plaka", std::string("34 RS 01")},
-                          {"not", std::string("a\tb\nc\\d")}};
+        saved_->initial = {{"Para", 2500},
+                           {"GazBas", 0.2f},
+                           {"Kilometre", 5000.0f},
+                           {"plaka", std::string("34 RS 01")},
+                           {"not", std::string("a\tb\nc\\d")}};
     }
 
-    std::shared_ptr<SavedPrefs> saved_ = std::make_shared<SavedPrefs>();
+    std::shared_ptr<test::BackendRecord> saved_ = std::make_shared<test::BackendRecord>();
     Log log_;
 };
 
@@ -78,14 +50,16 @@ TEST_P(PrefsCommandTest, PrintsExitsAndSavesAsExpected) {
     std::ostringstream out;
     std::ostringstream err;
     {
-        PrefStore store(std::make_unique<MemoryBackend>(saved_), log_);
+        PrefStore store(std::make_unique<test::RecordingBackend>(saved_), log_);
         EXPECT_EQ(runPrefsCommand(c.args, store, out, err), c.exitCode);
         // Nothing may wait for the store's shutdown: the command saves before it returns.
         if (c.written) {
-            ASSERT_EQ(saved_->values.count("Key"), 1u);
-            EXPECT_EQ(saved_->values.at("Key"), *c.written);
+            std::lock_guard lock(saved_->mutex);
+            ASSERT_EQ(saved_->stored.count("Key"), 1u);
+            EXPECT_EQ(saved_->stored.at("Key"), *c.written);
         } else {
-            EXPECT_EQ(saved_->values.count("Key"), 0u);
+            std::lock_guard lock(saved_->mutex);
+            EXPECT_EQ(saved_->stored.count("Key"), 0u);
         }
     }
     EXPECT_EQ(out.str(), c.out);
@@ -142,25 +116,18 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(tested.param.name);
     });
 
-// A save that cannot be read or written (no usable directory, read-only, disk full).
-class FailingBackend : public PrefBackend {
-public:
-    explicit FailingBackend(std::string problem) : problem_(std::move(problem)) {}
-    std::vector<PrefEntry> load() override { return {}; }
-    bool commit(const std::vector<PrefEntry>&) override { return false; }
-    std::string problem() const override { return problem_; }
-
-private:
-    std::string problem_;
-};
-
+// A save that cannot be read or written (no usable directory, read-only, disk full) must be
+// reported with the reason, never as done, an empty list or a key never written.
 TEST(PrefsCommandSaveTest, EveryCommandReportsASaveItCannotUseWithTheReason) {
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
              {"list"}, {"get", "Para"}, {"set", "Para", "int", "7"}}) {
         Log log;
         std::ostringstream out;
         std::ostringstream err;
-        PrefStore store(std::make_unique<FailingBackend>("/data is not a directory"), log);
+        auto unusable = std::make_shared<test::BackendRecord>();
+        unusable->failing = true;
+        unusable->problem = "/data is not a directory";
+        PrefStore store(std::make_unique<test::RecordingBackend>(unusable), log);
         EXPECT_EQ(runPrefsCommand(args, store, out, err), 3) << args[0];
         EXPECT_EQ(out.str(), "") << args[0];
         EXPECT_NE(err.str().find("/data is not a directory"), std::string::npos) << err.str();

@@ -15,7 +15,7 @@
 #include "garage/GarageTypes.h"
 #include "platform/Engine.h"
 #include "platform/content/SceneFile.h"
-#include "platform/store/MemoryPrefBackend.h"
+#include "tests/support/RecordingBackend.h"
 
 namespace rs {
 
@@ -30,7 +30,12 @@ namespace rs::test {
 // Keeps the names of the clips played, so a test can tell which interface sound went out.
 class RecordingAudioDevice : public AudioDevice {
 public:
-    void play(const AudioClip& clip, float, bool) override { played.push_back(clip.name); }
+    VoiceId play(const AudioClip& clip, float, bool) override {
+        played.push_back(clip.name);
+        return static_cast<VoiceId>(played.size());
+    }
+    void stop(VoiceId) override {}
+    void setGain(VoiceId, float) override {}
 
     std::vector<std::string> played;
 };
@@ -42,8 +47,9 @@ public:
     // `saved` is the store as the previous run left it.
     explicit GarageHarness(std::vector<PrefEntry> saved = {}, std::string culture = "en-US")
         : capture(log),
-          engine(log, std::make_unique<MemoryPrefBackend>(std::move(saved)), culture,
-                 std::make_unique<RecordingAudioDevice>()) {
+          saves(std::make_shared<BackendRecord>()),
+          engine(log, std::make_unique<RecordingBackend>(previousRun(saves, std::move(saved))),
+                 culture, std::make_unique<RecordingAudioDevice>()) {
         registerGarageTypes(engine.registry);
         std::vector<std::string> errors;
         EXPECT_TRUE(
@@ -119,6 +125,8 @@ public:
 
     Log log;
     LogCapture capture;
+    // What the store committed, for tests of what a run leaves behind.
+    std::shared_ptr<BackendRecord> saves;
     Engine engine;
     GarageManager* manager = nullptr;
 };

@@ -1,4 +1,4 @@
-// A save backend that records every call, the thread it came on and what was committed.
+// The tests' save: records every call, the thread it came on and what was committed.
 #pragma once
 
 #include <chrono>
@@ -20,6 +20,8 @@ struct BackendRecord {
     std::condition_variable changed;
     std::vector<PrefEntry> initial;
     bool failing = false;
+    // What problem() says: why the save could not be read, or a commit while `failing` failed.
+    std::string problem;
     std::map<std::string, PrefValue> stored;
     std::vector<std::vector<PrefEntry>> commits;
     int failedCommits = 0;
@@ -39,6 +41,15 @@ struct BackendRecord {
     }
 };
 
+// `record` with `saved` as what the previous run left.
+inline std::shared_ptr<BackendRecord> previousRun(std::shared_ptr<BackendRecord> record,
+                                                  std::vector<PrefEntry> saved) {
+    record->initial = std::move(saved);
+    return record;
+}
+
+// The one save backend of every test: reads `initial`, stores commits in `stored` (or fails them
+// while `failing`), and records each call with its thread.
 class RecordingBackend : public PrefBackend {
 public:
     explicit RecordingBackend(std::shared_ptr<BackendRecord> record) : record_(std::move(record)) {}
@@ -67,6 +78,11 @@ public:
     void close() override {
         std::lock_guard lock(record_->mutex);
         record_->note("close");
+    }
+
+    std::string problem() const override {
+        std::lock_guard lock(record_->mutex);
+        return record_->problem;
     }
 
 private:

@@ -4,9 +4,9 @@
 #include <thread>
 #include <vector>
 
-#include "CoreProbe.h"
-#include "RecordingBackend.h"
 #include "platform/Engine.h"
+#include "tests/support/CoreProbe.h"
+#include "tests/support/RecordingBackend.h"
 
 namespace rs {
 namespace {

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "RecordingBackend.h"
+#include "tests/support/RecordingBackend.h"
 #include "platform/log/Log.h"
 
 namespace rs {

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "CoreProbe.h"
+#include "tests/support/CoreProbe.h"
 #include "tests/support/Gate.h"
 
 namespace rs {
@@ -165,12 +165,13 @@ TEST_F(SceneLoadTest, LoadOfAnUnknownSceneStopsTheRunOnTheNextFrame) {
 TEST_F(SceneLoadTest, TaskPostedFromAnotherThreadRunsOnceOnTheFrameThreadAtTheNextFrame) {
     startGarage(false);
     std::vector<std::thread::id> ranOn;
+    Probe& garage = h.probe("Garage");
     std::thread poster(
-        [&] { h.runtime().post([&] { ranOn.push_back(std::this_thread::get_id()); }); });
+        [&] { h.runtime().post(garage, [&] { ranOn.push_back(std::this_thread::get_id()); }); });
     poster.join();
     EXPECT_TRUE(ranOn.empty());
 
-    h.runtime().post([&] { h.journal.add("queue.second"); });
+    h.runtime().post(h.probe("Garage"), [&] { h.journal.add("queue.second"); });
     h.step();
     EXPECT_EQ(ranOn, std::vector<std::thread::id>{std::this_thread::get_id()});
     EXPECT_EQ(h.journal.take({"second", "update"}), (Entries{"queue.second", "garage.update"}));
@@ -180,9 +181,9 @@ TEST_F(SceneLoadTest, TaskPostedFromAnotherThreadRunsOnceOnTheFrameThreadAtTheNe
 
 TEST_F(SceneLoadTest, TaskPostedByATaskWaitsForTheFrameAfter) {
     startGarage(false);
-    h.runtime().post([&] {
+    h.runtime().post(h.probe("Garage"), [&] {
         h.journal.add("queue.first");
-        h.runtime().post([&] { h.journal.add("queue.second"); });
+        h.runtime().post(h.probe("Garage"), [&] { h.journal.add("queue.second"); });
     });
 
     h.step();

@@ -13,8 +13,11 @@
 #include <system_error>
 #include <vector>
 
-#include "CoreProbe.h"
+#include "platform/content/BindingLoader.h"
+#include "platform/render/Animator.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Widgets.h"
+#include "tests/support/CoreProbe.h"
 
 namespace rs {
 namespace {
@@ -44,10 +47,12 @@ public:
             .bind("Counters", &Shop::Counters)
             .optional()
             .op("Buy", &Shop::Buy)
-            .op("Pick", &Shop::Pick);
+            .op("Pick", &Shop::Pick)
+            .op("Tune", &Shop::Tune);
     }
     void Buy() { ++bought; }
     void Pick(int row) { picked.push_back(row); }
+    void Tune(float level) { levels.push_back(level); }
 
     Text* Title = nullptr;
     std::vector<SceneObject*> Rows;
@@ -59,6 +64,7 @@ public:
 
     int bought = 0;
     std::vector<int> picked;
+    std::vector<float> levels;
 };
 
 // References into and out of the subtree a copy is made of, and what one held at awake.
@@ -101,7 +107,13 @@ constexpr const char* shopScene = R"({
       {"name": "BuyBtn", "components": [{"type": "Button", "onClick": [
         {"target": "Shop", "op": "Shop.Buy"},
         {"target": "Shop", "op": "Shop.Pick", "arg": 3},
-        {"target": "Canvas/List/Row1", "op": "SceneObject.SetActive", "arg": true}]}]}]}]
+        {"target": "Canvas/List/Row1", "op": "SceneObject.SetActive", "arg": true}]}]},
+      {"name": "Volume", "components": [{"type": "Slider", "minValue": 0.0001, "value": 0.5,
+        "onValueChanged": [
+          {"target": "Shop", "op": "Shop.Tune"},
+          {"target": "Shop", "op": "Shop.Pick", "arg": 2}]}]},
+      {"name": "Lid", "components": [{"type": "Animator", "states": [
+        {"name": "Open", "length": 0.5, "onEnd": [{"target": "Shop", "op": "Shop.Buy"}]}]}]}]}]
 })";
 
 constexpr const char* garageScene = R"({
@@ -174,6 +186,12 @@ json& shopOf(json& scene) {
 }
 json& canvasChild(json& scene, int index) {
     return scene["objects"][1]["children"][index];
+}
+json& sliderCalls(json& scene) {
+    return canvasChild(scene, 4)["components"][0]["onValueChanged"];
+}
+json& lidStates(json& scene) {
+    return canvasChild(scene, 5)["components"][0]["states"];
 }
 json& buyCalls(json& scene) {
     return canvasChild(scene, 3)["components"][0]["onClick"];
@@ -257,6 +275,22 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"MissingRequiredBinding",
               [] { return changed([](json& s) { shopOf(s).erase("Price"); }); },
               {"object 'Shop'", "field 'Price'"}},
+        Fault{"SliderWiredToAWholeNumberOperationWithoutAnArgument",
+              [] { return changed([](json& s) { sliderCalls(s)[1].erase("arg"); }); },
+              {"object 'Canvas/Volume'", "field 'onValueChanged[1]'", "a whole number"}},
+        Fault{"SliderWiredToShowAnObjectWithoutAnArgument",
+              [] {
+                  return changed([](json& s) {
+                      sliderCalls(s)[0] = {{"target", "Shop"}, {"op", "SceneObject.SetActive"}};
+                  });
+              },
+              {"object 'Canvas/Volume'", "field 'onValueChanged[0]'", "true or false"}},
+        Fault{"RecordFieldMissing",
+              [] { return changed([](json& s) { lidStates(s)[0].erase("length"); }); },
+              {"object 'Canvas/Lid'", "field 'states[0].length'"}},
+        Fault{"RecordFieldUnknown",
+              [] { return changed([](json& s) { lidStates(s)[0]["lenght"] = 1; }); },
+              {"object 'Canvas/Lid'", "field 'states[0].lenght'"}},
         Fault{"DuplicateSiblingNames",
               [] {
                   return changed(
@@ -288,12 +322,37 @@ TEST_F(SceneFileTest, GoodFileBindsReferencesListsAssetsAndWiredClicks) {
     EXPECT_TRUE(h.scene().find("Canvas/List/Row1")->activeSelf());
 }
 
+TEST_F(SceneFileTest, SliderPassesItsValueAndAFixedArgumentStaysFixed) {
+    std::string error;
+    ASSERT_TRUE(load(shopScene, error)) << error;
+    Shop& shop = component<Shop>("Shop");
+    Slider& volume = component<Slider>("Canvas/Volume");
+    EXPECT_FLOAT_EQ(volume.value(), 0.5f);
+    EXPECT_TRUE(shop.levels.empty());
+
+    volume.setValue(0.25f);
+    volume.setValue(0.25f);
+    volume.setValue(-3);
+    EXPECT_EQ(shop.levels, (std::vector<float>{0.25f, 0.0001f}));
+    EXPECT_EQ(shop.picked, (std::vector<int>{2, 2}));
+}
+
+TEST_F(SceneFileTest, AnimatorStateEndsOnceAndFiresItsWiredEvent) {
+    std::string error;
+    ASSERT_TRUE(load(shopScene, error)) << error;
+    Animator& lid = component<Animator>("Canvas/Lid");
+    lid.play("Open");
+    h.steps(3, 0.2);
+    EXPECT_EQ(component<Shop>("Shop").bought, 1);
+    EXPECT_FLOAT_EQ(lid.normalizedTime(), 1.0f);
+}
+
 TEST_F(SceneFileTest, CopyAsChildRepointsReferencesInsideTheCopyAndWakesItOnceBound) {
     std::string error;
     ASSERT_TRUE(load(garageScene, error)) << error;
     SceneObject& garage = *h.scene().find("Garage");
 
-    SceneObject& copy = h.engine.registry.instantiate(*h.scene().find("Templates/Car"), garage);
+    SceneObject& copy = h.scene().instantiate(*h.scene().find("Templates/Car"), garage);
 
     ASSERT_EQ(&copy, h.scene().find("Garage/Car"));
     SceneObject* copiedWheel = h.scene().find("Garage/Car/Wheel");
@@ -322,7 +381,7 @@ TEST_F(SceneFileTest, CopyUnderOneOfItsOwnChildrenCopiesTheTreeAsItWas) {
     ASSERT_TRUE(load(garageScene, error)) << error;
     SceneObject& car = *h.scene().find("Templates/Car");
 
-    h.engine.registry.instantiate(car, *h.scene().find("Templates/Car/Wheel"));
+    h.scene().instantiate(car, *h.scene().find("Templates/Car/Wheel"));
 
     ASSERT_NE(h.scene().find("Templates/Car/Wheel/Car/Wheel"), nullptr);
     EXPECT_TRUE(h.scene().find("Templates/Car/Wheel/Car/Wheel")->children().empty());

@@ -1,10 +1,11 @@
 // Scene object tests: world transforms through the tree, and moving objects in and out of view.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "CoreProbe.h"
+#include "tests/support/CoreProbe.h"
 
 namespace rs {
 namespace {
@@ -105,6 +106,75 @@ TEST(SceneObjectHierarchy, AnObjectCannotMoveUnderItsOwnDescendant) {
 
     EXPECT_EQ(car.parent(), &h.scene().root());
     EXPECT_NE(h.scene().find("Car/Wheel/Nut"), nullptr);
+}
+
+// Whether each object of a tree is shown, read the slow way from the active flags.
+void expectShownMatchesFlags(const SceneObject& o, bool parentsShown = true) {
+    bool shown = parentsShown && o.activeSelf();
+    EXPECT_EQ(o.activeInHierarchy(), shown) << o.path();
+    for (const auto& child : o.children()) {
+        expectShownMatchesFlags(*child, shown);
+    }
+}
+
+TEST(SceneObjectHierarchy, ShownStateFollowsEveryShowHideMoveAndCopy) {
+    CoreHarness h;
+    h.start([&](Scene& s) {
+        SceneObject& a = s.addObject("A");
+        a.addChild("B").addChild("C").setActive(false);
+        a.find("B/C")->addChild("D");
+        s.addObject("E").setActive(false);
+    });
+    Scene& s = h.scene();
+    const std::vector<std::function<void()>> changes = {
+        [&] { s.find("A")->setActive(false); },
+        [&] { s.find("A/B/C")->setActive(true); },
+        [&] { s.find("A")->setActive(true); },
+        [&] { s.find("A/B")->setParent(*s.find("E")); },
+        [&] { s.find("E")->setActive(true); },
+        [&] { s.find("E/B/C")->setActive(false); },
+        [&] { s.instantiate(*s.find("E/B"), s.root()); },
+        [&] { s.find("B/C")->setActive(true); },
+        [&] { s.find("E")->addChild("F"); },
+        [&] { s.find("E/B/C/D")->setParent(s.root()); },
+    };
+    for (size_t i = 0; i < changes.size(); ++i) {
+        SCOPED_TRACE("after change " + std::to_string(i));
+        changes[i]();
+        expectShownMatchesFlags(s.root());
+    }
+}
+
+// Has no registered type, so it cannot be copied.
+class Unregistered : public Component {};
+
+TEST(CopyAsChild, AComponentThatCannotBeCopiedIsAnErrorEntryNotASilentSkip) {
+    CoreHarness h;
+    h.start([&](Scene& s) {
+        SceneObject& lamp = s.addObject("Lamp");
+        lamp.addComponent<Probe>(h.journal, "lamp");
+        lamp.addComponent<Unregistered>();
+    });
+    SceneObject& copy = h.scene().instantiate(*h.scene().find("Lamp"), h.scene().root());
+
+    EXPECT_EQ(copy.components().size(), 1u);
+    EXPECT_NE(copy.getComponent<Probe>(), nullptr);
+    ASSERT_EQ(h.capture.errors().size(), 1u);
+    EXPECT_NE(h.capture.errors()[0].text.find("'Lamp'"), std::string::npos);
+    EXPECT_NE(h.capture.errors()[0].text.find("Unregistered"), std::string::npos);
+}
+
+TEST(Lifecycle, ComponentHiddenBeforeItsStartStartsWhenNextShown) {
+    CoreHarness h;
+    h.start([&](Scene& s) { s.addObject("Panel").addComponent<Probe>(h.journal, "panel"); });
+    h.scene().find("Panel")->setActive(false);
+    h.steps(2);
+    EXPECT_EQ(h.journal.take({"start"}), Entries{});
+
+    h.scene().find("Panel")->setActive(true);
+    h.steps(2);
+    EXPECT_EQ(h.journal.take({"start", "update"}),
+              (Entries{"panel.start", "panel.update", "panel.update"}));
 }
 
 }  // namespace

@@ -3,7 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include "CoreProbe.h"
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "platform/audio/AudioMixer.h"
+
+#include "tests/support/CoreProbe.h"
 
 namespace rs {
 namespace {
@@ -74,6 +80,62 @@ TEST_F(AudioSourceTest, PlayOnAwakeWaitsUntilAHiddenSpeakerIsFirstShown) {
 
     speaker.object().setActive(true);
     EXPECT_TRUE(speaker.isPlaying());
+}
+
+TEST_F(AudioSourceTest, LoopOnTheNullDeviceOutlastsItsClipUntilStopped) {
+    AudioSource& speaker = startWithSource();
+    speaker.loop = true;
+    speaker.play();
+    h.steps(3, 0.4);
+    EXPECT_TRUE(speaker.isPlaying());
+
+    speaker.loop = false;
+    speaker.play();
+    h.step(0.4);
+    EXPECT_TRUE(speaker.isPlaying());
+    h.step(0.2);
+    EXPECT_FALSE(speaker.isPlaying());
+}
+
+TEST_F(AudioSourceTest, HidingTheSpeakerSilencesIt) {
+    AudioSource& speaker = startWithSource();
+    speaker.loop = true;
+    speaker.play();
+    speaker.playOneShot(&click);
+    speaker.object().setActive(false);
+    EXPECT_FALSE(speaker.isPlaying());
+}
+
+// Keeps the gain each voice was last given.
+class GainDevice : public AudioDevice {
+public:
+    VoiceId play(const AudioClip&, float gain, bool) override {
+        gains.push_back(gain);
+        return static_cast<VoiceId>(gains.size());
+    }
+    void stop(VoiceId) override {}
+    void setGain(VoiceId voice, float gain) override { gains[voice - 1] = gain; }
+    std::vector<float> gains;
+};
+
+TEST(AudioMixer, VolumeInDecibelsScalesEveryVoiceDownToSilenceAtTheFloor) {
+    GainDevice device;
+    double now = 0;
+    AudioMixer mixer(device, [&] { return now; });
+    AudioClip hum = AudioClip::tone("Hum", 110, 1.0, "sine");
+    mixer.play(hum, 0.5f, true);
+
+    EXPECT_TRUE(mixer.setFloat("volume", 20 * std::log10(0.5f)));
+    EXPECT_NEAR(device.gains[0], 0.25f, 1e-6);
+    mixer.play(hum, 1, false);
+    EXPECT_NEAR(device.gains[1], 0.5f, 1e-6);
+
+    EXPECT_TRUE(mixer.setFloat("volume", -std::numeric_limits<float>::infinity()));
+    EXPECT_EQ(device.gains, (std::vector<float>{0, 0}));
+    float db = 0;
+    EXPECT_TRUE(mixer.getFloat("volume", db));
+    EXPECT_EQ(db, AudioMixer::floorDecibels);
+    EXPECT_FALSE(mixer.setFloat("Volume", 0));
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "CoreProbe.h"
+#include "tests/support/CoreProbe.h"
 
 namespace rs {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "CoreProbe.h"
+#include "tests/support/CoreProbe.h"
 
 namespace rs {
 namespace {
@@ -132,8 +132,7 @@ TEST(Lifecycle, CopyMadeAtRunTimeWakesAtOnceAndStartsBeforeItsFirstFrame) {
         addProbe(s.addObject("Spawner"), h.journal, "spawner").on(Hook::Update, [&](Probe& self) {
             if (self.runtime().frameCount() == 2) {
                 Scene& scene = self.scene();
-                self.runtime().registry().instantiate(*scene.find("Templates/Row"),
-                                                      *scene.find("List"));
+                scene.instantiate(*scene.find("Templates/Row"), *scene.find("List"));
                 self.note("spawned");
             }
         });
@@ -230,14 +229,14 @@ TEST(Removal, HiddenObjectGetsOnDestroyWithoutOnDisable) {
 }
 
 // Records the frame stages that are not components' hooks.
-class StageRecorder : public FixedStepper, public FrameRenderer {
+class StageRecorder : public FixedStepSystem, public FrameSystem {
 public:
     explicit StageRecorder(test::Journal& journal) : journal_(journal) {}
-    void fixedStep(Scene&, double dt) override {
+    void fixedStep(double dt) override {
         EXPECT_DOUBLE_EQ(dt, Runtime::fixedDeltaTime);
         journal_.add("world.physics");
     }
-    void render(Scene&) override { journal_.add("screen.render"); }
+    void runFrame(Scene&) override { journal_.add("screen.render"); }
 
 private:
     test::Journal& journal_;
@@ -253,8 +252,7 @@ Routine waitThenEndOfFrame(test::Journal& journal, double seconds) {
 TEST(Frame, RunsItsStagesInOrder) {
     CoreHarness h;
     StageRecorder recorder(h.journal);
-    h.runtime().setFixedStepper(&recorder);
-    h.runtime().setRenderer(&recorder);
+    h.runtime().addFrameSystem(FrameStage::Render, recorder);
     constexpr double dt = Runtime::fixedDeltaTime;
     h.start([&](Scene& s) {
         Probe& a = addProbe(s.addObject("A"), h.journal, "a");
@@ -268,19 +266,20 @@ TEST(Frame, RunsItsStagesInOrder) {
             }
         });
         addProbe(s.addObject("Doomed"), h.journal, "doomed");
+        s.addFixedStepSystem(recorder);
     });
     h.step(dt);
     h.journal.take();
 
-    h.runtime().post([&] {
+    h.runtime().post(h.probe("A"), [&] {
         h.journal.add("queue.task");
         addProbe(h.scene().addObject("Late"), h.journal, "late");
     });
     h.step(dt);
     EXPECT_EQ(
         h.journal.take(),
-        (Entries{"queue.task", "late.awake", "late.onEnable", "a.fixedUpdate", "doomed.fixedUpdate",
-                 "world.physics", "late.start", "a.update", "doomed.update", "late.update",
+        (Entries{"queue.task", "late.awake", "late.onEnable", "world.physics", "a.fixedUpdate",
+                 "doomed.fixedUpdate", "late.start", "a.update", "doomed.update", "late.update",
                  "a.ping", "routine.waited", "a.lateUpdate", "doomed.lateUpdate", "late.lateUpdate",
                  "routine.endOfFrame", "doomed.onDisable", "doomed.onDestroy", "screen.render"}));
 }

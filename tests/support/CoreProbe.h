@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "platform/Engine.h"
-#include "platform/store/MemoryPrefBackend.h"
+#include "platform/core/Describe.h"
+#include "tests/support/RecordingBackend.h"
 
 namespace rs::test {
 
@@ -47,19 +48,6 @@ private:
 
 }  // namespace rs::test
 
-namespace rs {
-
-// Probes are wired to their journal in code; a copy writes to its original's journal.
-template <>
-struct BindingTraits<test::Journal*> {
-    static void load(const json&, test::Journal*&, LoadContext& ctx) {
-        ctx.fail("a journal is set in code");
-    }
-    static void remap(test::Journal*&, const CloneMap&) {}
-};
-
-}  // namespace rs
-
 namespace rs::test {
 
 enum class Hook {
@@ -72,12 +60,17 @@ enum class Hook {
     OnDisable,
     OnDestroy,
     Quit,
-    Ping
+    Ping,
+    TriggerEnter,
+    TriggerStay,
+    TriggerExit,
+    Pointer
 };
 
 // Writes "name.hook" for every hook, then runs what the test attached to that hook.
 class Probe : public Component {
 public:
+    // The journal is set in code; a copy writes to its original's journal.
     static void describe(Describe<Probe>& d) {
         d.bind("name", &Probe::name).bind("journal", &Probe::journal).optional();
     }
@@ -107,6 +100,22 @@ protected:
     void onDisable() override { fire(Hook::OnDisable, "onDisable"); }
     void onDestroy() override { fire(Hook::OnDestroy, "onDestroy"); }
     void onApplicationQuit() override { fire(Hook::Quit, "quit"); }
+    void onTriggerEnter(SceneObject& other) override {
+        fire(Hook::TriggerEnter, "triggerEnter:" + other.name());
+    }
+    void onTriggerStay(SceneObject& other) override {
+        fire(Hook::TriggerStay, "triggerStay:" + other.name());
+    }
+    void onTriggerExit(SceneObject& other) override {
+        fire(Hook::TriggerExit, "triggerExit:" + other.name());
+    }
+    void onPointerEnter(const PointerEvent&) override { fire(Hook::Pointer, "pointerEnter"); }
+    void onPointerExit(const PointerEvent&) override { fire(Hook::Pointer, "pointerExit"); }
+    void onPointerDown(const PointerEvent&) override { fire(Hook::Pointer, "pointerDown"); }
+    void onPointerUp(const PointerEvent&) override { fire(Hook::Pointer, "pointerUp"); }
+    void onPointerClick(const PointerEvent&) override { fire(Hook::Pointer, "pointerClick"); }
+    void onDrag(const PointerEvent&) override { fire(Hook::Pointer, "drag"); }
+    void onEndDrag(const PointerEvent&) override { fire(Hook::Pointer, "endDrag"); }
 
 private:
     void fire(Hook hook, std::string_view what) {
@@ -145,7 +154,10 @@ class CoreHarness {
 public:
     static constexpr double frame = 1.0 / 60.0;
 
-    CoreHarness() : capture(log), engine(log, std::make_unique<MemoryPrefBackend>(), "en-US") {
+    CoreHarness()
+        : capture(log),
+          saves(std::make_shared<BackendRecord>()),
+          engine(log, std::make_unique<RecordingBackend>(saves), "en-US") {
         engine.registry.add<Probe>("Probe");
     }
 
@@ -180,6 +192,7 @@ public:
     Journal journal;
     Log log;
     LogCapture capture;
+    std::shared_ptr<BackendRecord> saves;
     Engine engine;
 };
 

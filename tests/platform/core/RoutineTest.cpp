@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "CoreProbe.h"
+#include "tests/support/CoreProbe.h"
 
 namespace rs {
 namespace {
@@ -302,9 +302,9 @@ TEST(Schedule, CallWithNoDelayFiresThisFrameAndOneItMakesWaitsForTheNext) {
 }
 
 // Counts the fixed physics steps the frame loop runs.
-class StepCounter : public FixedStepper {
+class StepCounter : public FixedStepSystem {
 public:
-    void fixedStep(Scene&, double) override { ++steps; }
+    void fixedStep(double) override { ++steps; }
     int steps = 0;
 };
 
@@ -320,8 +320,10 @@ class FixedStepTest : public testing::TestWithParam<FixedSteps> {};
 TEST_P(FixedStepTest, RunsAStepForEveryFixedIntervalOfScaledTime) {
     CoreHarness h;
     StepCounter counter;
-    h.runtime().setFixedStepper(&counter);
-    h.start([&](Scene& s) { s.addObject("Car").addComponent<Probe>(h.journal, "car"); });
+    h.start([&](Scene& s) {
+        s.addObject("Car").addComponent<Probe>(h.journal, "car");
+        s.addFixedStepSystem(counter);
+    });
     h.runtime().setTimeScale(GetParam().timeScale);
 
     for (double dt : GetParam().frames) {
@@ -334,8 +336,9 @@ INSTANTIATE_TEST_SUITE_P(
     Frames, FixedStepTest,
     testing::Values(FixedSteps{"ClockStopped", 0, std::vector<double>(10, 0.2), 0},
                     FixedSteps{"SixtiethsOfASecond", 1, std::vector<double>(6, 1.0 / 60), 5},
-                    FixedSteps{"OneLongFrame", 1, {0.25}, 12},
-                    FixedSteps{"LongFrameThenItsRemainder", 1, {0.25, 0.01}, 13},
+                    FixedSteps{"OneLongFrameRunsAtMostEight", 1, {0.25}, 8},
+                    FixedSteps{"LongFrameDropsItsRemainder", 1, {0.25, 0.01}, 8},
+                    FixedSteps{"EightStepsDropNothing", 1, {0.16, 0.01, 0.01}, 9},
                     FixedSteps{"HalfSpeed", 0.5f, std::vector<double>(5, 0.04), 5},
                     FixedSteps{"ShortFrames", 1, std::vector<double>(3, 0.005), 0}),
     test::RowName{});

@@ -1,0 +1,381 @@
+// Binding loader: value readers by type, reading by shape, and action-list wiring.
+#include "platform/content/BindingLoader.h"
+
+#include <functional>
+#include <typeindex>
+#include <unordered_map>
+
+#include "platform/content/AssetLibrary.h"
+#include "platform/core/Scene.h"
+
+namespace rs {
+
+LoadContext::LoadContext(Scene& scene, const AssetLibrary& assets,
+                         const ComponentRegistry& registry, std::string fileName)
+    : file(std::move(fileName)), scene_(scene), assets_(assets), registry_(registry) {}
+
+// An empty path would name the scene's invisible root, which no scene file can mean.
+SceneObject* LoadContext::object(std::string_view path) const {
+    return path.empty() ? nullptr : scene_.find(path);
+}
+
+void LoadContext::fail(std::string_view message) {
+    std::string where = file;
+    if (!objectPath.empty()) {
+        where += ": object '" + objectPath + "'";
+    }
+    if (!component.empty()) {
+        where += ", component " + component;
+    }
+    if (!field.empty()) {
+        where += ", field '" + field + "'";
+    }
+    errors_.push_back(where + ": " + std::string(message));
+}
+
+void BindingTraits<bool>::load(const json& j, bool& out, LoadContext& ctx) {
+    if (!j.is_boolean()) {
+        ctx.fail("expected true or false");
+        return;
+    }
+    out = j.get<bool>();
+}
+
+void BindingTraits<std::string>::load(const json& j, std::string& out, LoadContext& ctx) {
+    if (!j.is_string()) {
+        ctx.fail("expected a text");
+        return;
+    }
+    out = j.get<std::string>();
+}
+
+namespace {
+bool numbers(const json& j, std::initializer_list<size_t> sizes, float* out) {
+    if (!j.is_array() || std::find(sizes.begin(), sizes.end(), j.size()) == sizes.end()) {
+        return false;
+    }
+    for (size_t i = 0; i < j.size(); ++i) {
+        if (!j[i].is_number()) {
+            return false;
+        }
+        out[i] = j[i].get<float>();
+    }
+    return true;
+}
+}  // namespace
+
+bool readColor(const json& j, Color& out) {
+    float v[4] = {1, 1, 1, 1};
+    if (!numbers(j, {3, 4}, v)) {
+        return false;
+    }
+    out = {v[0], v[1], v[2], v[3]};
+    return true;
+}
+
+void BindingTraits<Color>::load(const json& j, Color& out, LoadContext& ctx) {
+    if (!readColor(j, out)) {
+        ctx.fail("expected a colour [r, g, b] or [r, g, b, a]");
+    }
+}
+
+void BindingTraits<Vec3>::load(const json& j, Vec3& out, LoadContext& ctx) {
+    float v[3] = {0, 0, 0};
+    if (!numbers(j, {3}, v)) {
+        ctx.fail("expected [x, y, z]");
+        return;
+    }
+    out = {v[0], v[1], v[2]};
+}
+
+void BindingTraits<Rect>::load(const json& j, Rect& out, LoadContext& ctx) {
+    float v[4] = {0, 0, 0, 0};
+    if (!numbers(j, {4}, v)) {
+        ctx.fail("expected [x, y, width, height]");
+        return;
+    }
+    out = {v[0], v[1], v[2], v[3]};
+}
+
+void BindingTraits<SceneObject*>::load(const json& j, SceneObject*& out, LoadContext& ctx) {
+    if (!j.is_string()) {
+        ctx.fail("expected an object path");
+        return;
+    }
+    out = ctx.object(j.get<std::string>());
+    if (out == nullptr) {
+        ctx.fail("no object at path '" + j.get<std::string>() + "'");
+    }
+}
+
+namespace {
+
+const char* kindName(ArgKind kind) {
+    switch (kind) {
+        case ArgKind::Int:
+            return "a whole number";
+        case ArgKind::Float:
+            return "a number";
+        case ArgKind::Bool:
+            return "true or false";
+        case ArgKind::Text:
+            return "a text";
+        case ArgKind::None:
+            break;
+    }
+    return "nothing";
+}
+
+// A call without an 'arg' gets the control's value at run time, so its kind must be the one
+// the operation takes.
+bool readArg(const json& call, ArgKind kind, ArgKind passed, OpArg& arg, LoadContext& ctx) {
+    bool has = call.contains("arg");
+    if (kind == ArgKind::None) {
+        if (has) {
+            ctx.fail("this operation takes no argument");
+        }
+        return !has;
+    }
+    if (!has) {
+        if (kind == passed) {
+            return true;
+        }
+        if (passed == ArgKind::None) {
+            ctx.fail("this operation needs an 'arg'");
+        } else {
+            ctx.fail(std::string("this operation takes ") + kindName(kind) +
+                     " but the control passes " + kindName(passed) + "; give the call an 'arg'");
+        }
+        return false;
+    }
+    const json& a = call["arg"];
+    bool fits = false;
+    switch (kind) {
+        case ArgKind::Int:
+            if ((fits = a.is_number_integer())) {
+                arg = a.get<int>();
+            }
+            break;
+        case ArgKind::Float:
+            if ((fits = a.is_number())) {
+                arg = a.get<float>();
+            }
+            break;
+        case ArgKind::Bool:
+            if ((fits = a.is_boolean())) {
+                arg = a.get<bool>();
+            }
+            break;
+        case ArgKind::Text:
+            if ((fits = a.is_string())) {
+                arg = a.get<std::string>();
+            }
+            break;
+        case ArgKind::None:
+            break;
+    }
+    if (!fits) {
+        ctx.fail(std::string("'arg' must be ") + kindName(kind));
+    }
+    return fits;
+}
+
+}  // namespace
+
+void BindingTraits<ActionList>::load(const json& j, ActionList& out, LoadContext& ctx) {
+    if (!j.is_array()) {
+        ctx.fail("expected a list of calls");
+        return;
+    }
+    std::string field = ctx.field;
+    for (size_t i = 0; i < j.size(); ++i) {
+        ctx.field = field + "[" + std::to_string(i) + "]";
+        const json& call = j[i];
+        if (!call.is_object() || !call.contains("target") || !call.contains("op") ||
+            !call["op"].is_string()) {
+            ctx.fail("a call is {\"target\": PATH, \"op\": \"Type.Operation\", \"arg\": VALUE}");
+            continue;
+        }
+        for (const auto& [key, value] : call.items()) {
+            if (key != "target" && key != "op" && key != "arg") {
+                ctx.fail("unknown key '" + key + "' in a call");
+            }
+        }
+        SceneObject* target = nullptr;
+        BindingTraits<SceneObject*>::load(call["target"], target, ctx);
+        if (target == nullptr) {
+            continue;
+        }
+        std::string op = call["op"].get<std::string>();
+        size_t dot = op.find('.');
+        std::string typeName = op.substr(0, dot);
+        std::string opName = dot == std::string::npos ? std::string{} : op.substr(dot + 1);
+        ActionCall bound;
+        if (typeName == "SceneObject" && opName == "SetActive") {
+            if (readArg(call, ArgKind::Bool, out.passes(), bound.arg, ctx)) {
+                bound.object = target;
+                out.add(std::move(bound));
+            }
+            continue;
+        }
+        const TypeInfo* type = ctx.registry().find(typeName);
+        const OpInfo* info = type == nullptr ? nullptr : type->op(opName);
+        if (info == nullptr) {
+            ctx.fail("no operation '" + op + "'");
+            continue;
+        }
+        for (const auto& c : target->components()) {
+            const Component& component = *c;
+            if (std::type_index(typeid(component)) == type->type) {
+                bound.component = c.get();
+            }
+        }
+        if (bound.component == nullptr) {
+            ctx.fail("object '" + target->path() + "' has no " + typeName);
+            continue;
+        }
+        bound.op = info;
+        if (readArg(call, info->arg, out.passes(), bound.arg, ctx)) {
+            out.add(std::move(bound));
+        }
+    }
+    ctx.field = field;
+}
+
+namespace {
+
+using PlainReader = std::function<void(const json&, void*, LoadContext&)>;
+
+template <class M>
+void addReader(std::unordered_map<std::type_index, PlainReader>& readers) {
+    readers[typeid(M)] = [](const json& j, void* out, LoadContext& ctx) {
+        BindingTraits<M>::load(j, *static_cast<M*>(out), ctx);
+    };
+}
+
+// A shared asset by name.
+template <class A>
+void addAssetReader(std::unordered_map<std::type_index, PlainReader>& readers) {
+    PlainReader read = [](const json& j, void* out, LoadContext& ctx) {
+        if (!j.is_string()) {
+            ctx.fail("expected an asset name");
+            return;
+        }
+        A* found = ctx.assets().find<A>(j.get<std::string>());
+        if (found == nullptr) {
+            ctx.fail("no " + std::string(AssetLibrary::kind<A>()) + " named '" +
+                     j.get<std::string>() + "'");
+        }
+        *static_cast<A**>(out) = found;
+    };
+    readers[typeid(A*)] = read;
+    readers[typeid(const A*)] = read;
+}
+
+const std::unordered_map<std::type_index, PlainReader>& plainReaders() {
+    static const std::unordered_map<std::type_index, PlainReader> readers = [] {
+        std::unordered_map<std::type_index, PlainReader> r;
+        addReader<bool>(r);
+        addReader<int>(r);
+        addReader<unsigned>(r);
+        addReader<long long>(r);
+        addReader<float>(r);
+        addReader<double>(r);
+        addReader<std::string>(r);
+        addReader<Color>(r);
+        addReader<Vec3>(r);
+        addReader<Rect>(r);
+        addReader<SceneObject*>(r);
+        addReader<ActionList>(r);
+        addAssetReader<Texture>(r);
+        addAssetReader<Sprite>(r);
+        addAssetReader<Material>(r);
+        addAssetReader<AudioClip>(r);
+        return r;
+    }();
+    return readers;
+}
+
+void loadValue(const ValueType& type, const json& j, void* out, LoadContext& ctx);
+
+void loadRecord(const ValueType& type, const json& j, void* out, LoadContext& ctx) {
+    if (!j.is_object()) {
+        ctx.fail("expected an object of named fields");
+        return;
+    }
+    std::string field = ctx.field;
+    for (const auto& [key, value] : j.items()) {
+        bool known = false;
+        for (const BindingInfo& f : *type.fields) {
+            known = known || f.name == key;
+        }
+        if (!known) {
+            ctx.field = field + "." + key;
+            ctx.fail("unknown field");
+        }
+    }
+    for (const BindingInfo& f : *type.fields) {
+        ctx.field = field + "." + f.name;
+        if (!j.contains(f.name)) {
+            if (!f.optional) {
+                ctx.fail("missing; the scene must set it");
+            }
+            continue;
+        }
+        f.write(out, [&](void* value) { loadValue(*f.type, j[f.name], value, ctx); });
+    }
+    ctx.field = field;
+}
+
+void loadValue(const ValueType& type, const json& j, void* out, LoadContext& ctx) {
+    switch (type.kind) {
+        case ValueKind::List: {
+            if (!j.is_array()) {
+                ctx.fail("expected a list");
+                return;
+            }
+            type.resize(out, j.size());
+            std::string field = ctx.field;
+            for (size_t i = 0; i < j.size(); ++i) {
+                ctx.field = field + "[" + std::to_string(i) + "]";
+                loadValue(*type.element, j[i], type.at(out, i), ctx);
+            }
+            ctx.field = field;
+            return;
+        }
+        case ValueKind::ComponentRef: {
+            SceneObject* object = nullptr;
+            BindingTraits<SceneObject*>::load(j, object, ctx);
+            if (object == nullptr) {
+                return;
+            }
+            Component* found = type.findOn(*object);
+            if (found == nullptr) {
+                ctx.fail("object '" + object->path() + "' has no component of the type this needs");
+            }
+            type.point(out, found);
+            return;
+        }
+        case ValueKind::Record:
+            loadRecord(type, j, out, ctx);
+            return;
+        case ValueKind::Plain:
+            break;
+    }
+    const auto& readers = plainReaders();
+    auto it = readers.find(type.type);
+    if (it == readers.end()) {
+        ctx.fail("this field is set in code, not in a scene file");
+        return;
+    }
+    it->second(j, out, ctx);
+}
+
+}  // namespace
+
+void loadBinding(const BindingInfo& binding, Component& component, const json& j,
+                 LoadContext& ctx) {
+    binding.write(&component, [&](void* value) { loadValue(*binding.type, j, value, ctx); });
+}
+
+}  // namespace rs

@@ -1,0 +1,180 @@
+// Controls: actions by path answered at once, device input queued for the next frame.
+#include "platform/input/Controls.h"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/core/Runtime.h"
+#include "platform/ui/Controls.h"
+
+namespace rs {
+
+namespace {
+
+using Kind = PointerInput::Kind;
+
+constexpr std::array<std::string_view, 47> keyTable{
+    "A",     "B",      "C",      "D",   "E",         "F",     "G",      "H",    "I",    "J",
+    "K",     "L",      "M",      "N",   "O",         "P",     "Q",      "R",    "S",    "T",
+    "U",     "V",      "W",      "X",   "Y",         "Z",     "0",      "1",    "2",    "3",
+    "4",     "5",      "6",      "7",   "8",         "9",     "Up",     "Down", "Left", "Right",
+    "Space", "Escape", "Return", "Tab", "Backspace", "Shift", "Control"};
+
+}  // namespace
+
+Controls::Controls(Runtime& runtime) : runtime_(runtime) {}
+
+void Controls::joinFrames() {
+    runtime_.addFrameSystem(FrameStage::Input, inputStage_);
+    runtime_.addFrameSystem(FrameStage::PointerEvents, pointerStage_);
+}
+
+std::span<const std::string_view> Controls::keyNames() {
+    return keyTable;
+}
+
+bool Controls::isKeyName(std::string_view name) {
+    return std::find(keyTable.begin(), keyTable.end(), name) != keyTable.end();
+}
+
+void Controls::key(std::string_view name, bool down) {
+    if (isKeyName(name)) {
+        input_.key(name, down);
+    }
+}
+
+void Controls::pointerDown(int pointerId, float x, float y) {
+    input_.pointer({Kind::Down, pointerId, x, y});
+}
+
+void Controls::pointerMove(int pointerId, float x, float y) {
+    input_.pointer({Kind::Move, pointerId, x, y});
+}
+
+void Controls::pointerUp(int pointerId, float x, float y) {
+    input_.pointer({Kind::Move, pointerId, x, y});
+    input_.pointer({Kind::Up, pointerId, x, y});
+}
+
+bool Controls::buttonHeld(std::string_view name) const {
+    return name == "Fire2" && (input_.secondaryHeld() || touchCount() >= 2);
+}
+
+float Controls::axis(std::string_view name) const {
+    if (name == "Mouse X") {
+        return input_.pointerDeltaX();
+    }
+    if (name == "Mouse Y") {
+        return input_.pointerDeltaY();
+    }
+    if (name == "Mouse ScrollWheel") {
+        return input_.wheel();
+    }
+    return 0;
+}
+
+void Controls::takeInput(Scene&) {
+    input_.latch();
+}
+
+void Controls::routePointers(Scene& scene) {
+    router_.route(scene, input_.pointerInputsThisFrame());
+}
+
+SceneObject* Controls::find(std::string_view path) const {
+    Scene* scene = runtime_.activeScene();
+    return scene == nullptr ? nullptr : scene->find(path);
+}
+
+int Controls::pressPath(SceneObject& target) {
+    int id = input_.freePointerId();
+    router_.press(target, id);
+    input_.pointer({Kind::Down, id, router_.x(id), router_.y(id), false});
+    return id;
+}
+
+void Controls::liftPath(int pointerId, bool mayClick) {
+    input_.pointer({Kind::Up, pointerId, router_.x(pointerId), router_.y(pointerId), false});
+    if (Scene* scene = runtime_.activeScene()) {
+        router_.lift(*scene, pointerId, mayClick);
+    }
+}
+
+ControlAnswer Controls::click(std::string_view path) {
+    SceneObject* target = find(path);
+    ControlAnswer answer = checkControl(target, ControlKind::Pointer);
+    if (answer.answered()) {
+        int id = pressPath(*target);
+        // The press may have changed the control (a handler hiding its own panel).
+        liftPath(id, checkControl(target, ControlKind::Pointer).answered());
+    }
+    return answer;
+}
+
+ControlAnswer Controls::hold(std::string_view path) {
+    SceneObject* target = find(path);
+    ControlAnswer answer = checkControl(target, ControlKind::Pointer);
+    if (answer.answered() && router_.holderOf(target->scene(), target->path()) < 0) {
+        pressPath(*target);
+    }
+    return answer;
+}
+
+ControlAnswer Controls::release(std::string_view path) {
+    Scene* scene = runtime_.activeScene();
+    int id = scene == nullptr ? -1 : router_.holderOf(*scene, std::string(path));
+    SceneObject* target = find(path);
+    ControlAnswer answer = checkControl(target, ControlKind::Pointer);
+    if (id < 0) {
+        return answer.refusal == Refusal::NoSuchObject ? answer : notHeld();
+    }
+    liftPath(id, answer.answered());
+    return answer;
+}
+
+ControlAnswer Controls::drag(std::string_view path, float dx, float dy) {
+    SceneObject* target = find(path);
+    ControlAnswer answer = checkControl(target, ControlKind::Pointer);
+    if (!answer.answered()) {
+        return answer;
+    }
+    Scene& scene = target->scene();
+    int id = router_.holderOf(scene, target->path());
+    bool swipe = id < 0;
+    if (swipe) {
+        id = pressPath(*target);
+    }
+    router_.dragBy(scene, id, dx, dy);
+    input_.pointer({Kind::Move, id, router_.x(id), router_.y(id), false});
+    if (swipe) {
+        liftPath(id, false);
+    }
+    return answer;
+}
+
+ControlAnswer Controls::setSlider(std::string_view path, float value) {
+    SceneObject* target = find(path);
+    ControlAnswer answer = checkControl(target, ControlKind::Slider);
+    if (!answer.answered()) {
+        return answer;
+    }
+    if (auto* slider = target->getComponent<Slider>()) {
+        slider->setValue(value);
+    } else {
+        target->getComponent<Scrollbar>()->setValue(value);
+    }
+    return answer;
+}
+
+ControlAnswer Controls::typeText(std::string_view path, std::string_view text) {
+    SceneObject* target = find(path);
+    ControlAnswer answer = checkControl(target, ControlKind::InputField);
+    if (answer.answered()) {
+        auto* field = target->getComponent<InputField>();
+        field->setText(std::string(text));
+        field->endEdit();
+    }
+    return answer;
+}
+
+}  // namespace rs

@@ -1,0 +1,370 @@
+// Pointer router: hit tests in drawing order, hover and press tracking, guarded delivery.
+#include "platform/input/PointerRouter.h"
+
+#include <cmath>
+
+#include "platform/core/Events.h"
+#include "platform/core/Scene.h"
+#include "platform/input/ControlCheck.h"
+#include "platform/ui/Widgets.h"
+
+namespace rs {
+
+namespace {
+
+bool inside(const Rect* r, float x, float y) {
+    return r != nullptr && r->w > 0 && r->h > 0 && x >= r->x && y >= r->y && x < r->x + r->w &&
+           y < r->y + r->h;
+}
+
+SceneObject* search(const std::vector<std::unique_ptr<SceneObject>>& objects,
+                    const SceneObject* wanted) {
+    for (const auto& object : objects) {
+        if (object.get() == wanted) {
+            return object.get();
+        }
+        if (SceneObject* found = search(object->children(), wanted)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+// The last shown object in drawing order (parents before children, earlier siblings first) with
+// an enabled control or image under the point: the one on top.
+void topmostAt(SceneObject& object, float x, float y, SceneObject*& top) {
+    if (!object.activeSelf()) {
+        return;
+    }
+    for (const auto& c : object.components()) {
+        const Rect* rect = nullptr;
+        if (const auto* control = dynamic_cast<const Selectable*>(c.get())) {
+            rect = &control->rect;
+        } else if (const auto* image = dynamic_cast<const Image*>(c.get())) {
+            rect = &image->rect;
+        }
+        if (c->enabled() && inside(rect, x, y)) {
+            top = &object;
+        }
+    }
+    for (const auto& child : object.children()) {
+        topmostAt(*child, x, y, top);
+    }
+}
+
+bool takesPointer(const SceneObject& object) {
+    for (const auto& c : object.components()) {
+        if (c->handlesPointer()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+PointerRouter::Held::Held(SceneObject& object) : object_(&object), path_(object.path()) {}
+
+SceneObject* PointerRouter::Held::get(const Scene& scene) const {
+    if (object_ == nullptr) {
+        return nullptr;
+    }
+    SceneObject* found = scene.find(path_);
+    if (found != object_) {
+        // Another object of the same name stands first on the path, or it moved in the tree.
+        found = search(scene.roots(), object_);
+    }
+    if (found == nullptr) {
+        object_ = nullptr;
+    }
+    return found;
+}
+
+void PointerRouter::Outbox::add(SceneObject* to, PointerHook hook, const PointerEvent& e) {
+    if (to != nullptr && count_ < letters_.size()) {
+        letters_[count_++] = {to, hook, e};
+    }
+}
+
+// Objects stay in memory until the frame's removals, so every letter reaches a live object; the
+// guard in sendPointer skips one hidden or removed by an earlier letter's hook.
+void PointerRouter::Outbox::send() {
+    for (size_t i = 0; i < count_; ++i) {
+        sendPointer(*letters_[i].to, letters_[i].hook, letters_[i].e);
+    }
+    count_ = 0;
+}
+
+const Rect* PointerRouter::rectOf(const SceneObject& object) {
+    if (const auto* control = object.getComponent<Selectable>()) {
+        return &control->rect;
+    }
+    if (const auto* image = object.getComponent<Image>()) {
+        return &image->rect;
+    }
+    if (const auto* text = object.getComponent<Text>()) {
+        return &text->rect;
+    }
+    return nullptr;
+}
+
+SceneObject* PointerRouter::targetAt(const Scene& scene, float x, float y) {
+    SceneObject* top = nullptr;
+    for (const auto& root : scene.roots()) {
+        topmostAt(*root, x, y, top);
+    }
+    for (SceneObject* o = top; o != nullptr; o = o->parent()) {
+        if (takesPointer(*o)) {
+            return o;
+        }
+    }
+    return nullptr;
+}
+
+PointerRouter::Contact* PointerRouter::find(int pointerId, bool byPath) {
+    for (Contact& c : contacts_) {
+        if (c.pointerId == pointerId && c.byPath == byPath) {
+            return &c;
+        }
+    }
+    return nullptr;
+}
+
+const PointerRouter::Contact* PointerRouter::find(int pointerId, bool byPath) const {
+    for (const Contact& c : contacts_) {
+        if (c.pointerId == pointerId && c.byPath == byPath) {
+            return &c;
+        }
+    }
+    return nullptr;
+}
+
+void PointerRouter::erase(int pointerId, bool byPath) {
+    std::erase_if(contacts_,
+                  [&](const Contact& c) { return c.pointerId == pointerId && c.byPath == byPath; });
+}
+
+void PointerRouter::press(SceneObject& target, int pointerId) {
+    const Rect* r = rectOf(target);
+    Contact c;
+    c.pointerId = pointerId;
+    c.byPath = true;
+    c.x = c.pressX = r == nullptr ? 0 : r->x + r->w / 2;
+    c.y = c.pressY = r == nullptr ? 0 : r->y + r->h / 2;
+    c.down = true;
+    c.pressed = Held(target);
+    c.over = Held(target);
+    PointerEvent e{c.x, c.y, 0, 0, pointerId};
+    contacts_.push_back(std::move(c));
+    Outbox out;
+    out.add(&target, PointerHook::Enter, e);
+    out.add(&target, PointerHook::Down, e);
+    out.send();
+}
+
+int PointerRouter::holderOf(const Scene& scene, const std::string& path) const {
+    const SceneObject* atPath = scene.find(path);
+    for (const Contact& c : contacts_) {
+        if (!c.byPath) {
+            continue;
+        }
+        SceneObject* held = c.pressed.get(scene);
+        if ((held != nullptr && held == atPath) || (held == nullptr && c.pressed.path() == path)) {
+            return c.pointerId;
+        }
+    }
+    return -1;
+}
+
+float PointerRouter::x(int pointerId) const {
+    const Contact* c = find(pointerId, true);
+    return c == nullptr ? 0 : c->x;
+}
+
+float PointerRouter::y(int pointerId) const {
+    const Contact* c = find(pointerId, true);
+    return c == nullptr ? 0 : c->y;
+}
+
+void PointerRouter::dragBy(const Scene& scene, int pointerId, float dx, float dy) {
+    Contact* c = find(pointerId, true);
+    if (c == nullptr) {
+        return;
+    }
+    c->x += dx;
+    c->y += dy;
+    SceneObject* target = c->pressed.get(scene);
+    if (target == nullptr) {
+        return;
+    }
+    PointerEvent e{c->x, c->y, dx, dy, pointerId};
+    Outbox out;
+    bool over = inside(rectOf(*target), c->x, c->y);
+    if (SceneObject* was = c->over.get(scene); was != nullptr && !over) {
+        c->over = {};
+        out.add(was, PointerHook::Exit, e);
+    } else if (was == nullptr && over) {
+        c->over = Held(*target);
+        out.add(target, PointerHook::Enter, e);
+    }
+    c->dragging = true;
+    out.add(target, PointerHook::Drag, e);
+    out.send();
+}
+
+void PointerRouter::lift(const Scene& scene, int pointerId, bool mayClick) {
+    Contact* c = find(pointerId, true);
+    if (c == nullptr) {
+        return;
+    }
+    PointerEvent e{c->x, c->y, 0, 0, pointerId};
+    SceneObject* over = c->over.get(scene);
+    SceneObject* target = c->pressed.get(scene);
+    bool dragged = c->dragging;
+    erase(pointerId, true);
+    Outbox out;
+    out.add(target, PointerHook::Up, e);
+    if (target != nullptr && mayClick && !dragged && over == target) {
+        out.add(target, PointerHook::Click, e);
+    }
+    if (dragged) {
+        out.add(target, PointerHook::EndDrag, e);
+    }
+    out.add(over, PointerHook::Exit, e);
+    out.send();
+}
+
+PointerRouter::Contact& PointerRouter::device(int pointerId, float x, float y) {
+    if (Contact* c = find(pointerId, false)) {
+        return *c;
+    }
+    Contact c;
+    c.pointerId = pointerId;
+    c.x = x;
+    c.y = y;
+    contacts_.push_back(std::move(c));
+    return contacts_.back();
+}
+
+void PointerRouter::hover(const Scene& scene, Contact& c, SceneObject* now, Outbox& out) {
+    SceneObject* was = c.over.get(scene);
+    if (was == now) {
+        return;
+    }
+    PointerEvent e{c.x, c.y, 0, 0, c.pointerId};
+    c.over = now == nullptr ? Held() : Held(*now);
+    out.add(was, PointerHook::Exit, e);
+    out.add(now, PointerHook::Enter, e);
+}
+
+void PointerRouter::moveDevice(const Scene& scene, Contact& c, float x, float y, Outbox& out) {
+    float dx = x - c.x, dy = y - c.y;
+    c.x = x;
+    c.y = y;
+    hover(scene, c, targetAt(scene, x, y), out);
+    SceneObject* target = c.pressed.get(scene);
+    if (!c.down || target == nullptr) {
+        return;
+    }
+    if (!c.dragging && std::hypot(x - c.pressX, y - c.pressY) >= dragThreshold) {
+        c.dragging = true;
+    }
+    if (c.dragging && (dx != 0 || dy != 0)) {
+        out.add(target, PointerHook::Drag, {x, y, dx, dy, c.pointerId});
+    }
+}
+
+void PointerRouter::pressDevice(const Scene& scene, Contact& c, Outbox& out) {
+    SceneObject* target = targetAt(scene, c.x, c.y);
+    hover(scene, c, target, out);
+    c.down = true;
+    c.dragging = false;
+    c.pressX = c.x;
+    c.pressY = c.y;
+    c.pressed = {};
+    if (target != nullptr && checkControl(target, ControlKind::Pointer).answered()) {
+        c.pressed = Held(*target);
+        out.add(target, PointerHook::Down, {c.x, c.y, 0, 0, c.pointerId});
+    }
+}
+
+bool PointerRouter::releaseDevice(const Scene& scene, Contact& c, Outbox& out) {
+    PointerEvent e{c.x, c.y, 0, 0, c.pointerId};
+    if (SceneObject* target = c.pressed.get(scene)) {
+        out.add(target, PointerHook::Up, e);
+        if (!c.dragging && targetAt(scene, c.x, c.y) == target &&
+            checkControl(target, ControlKind::Pointer).answered()) {
+            out.add(target, PointerHook::Click, e);
+        }
+        if (c.dragging) {
+            out.add(target, PointerHook::EndDrag, e);
+        }
+    }
+    c.down = c.dragging = false;
+    c.pressed = {};
+    if (c.pointerId == 0) {
+        return true;
+    }
+    hover(scene, c, nullptr, out);
+    return false;
+}
+
+void PointerRouter::route(Scene& scene, std::span<const PointerInput> inputs) {
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        const PointerInput& in = inputs[i];
+        if (!in.routed) {
+            continue;
+        }
+        // Moves of one pointer between two frames count as one, to where it ended up.
+        bool movesOnLater = false;
+        for (size_t j = i + 1; j < inputs.size(); ++j) {
+            if (inputs[j].pointerId == in.pointerId && inputs[j].routed) {
+                movesOnLater = in.kind == PointerInput::Kind::Move &&
+                               inputs[j].kind == PointerInput::Kind::Move;
+                break;
+            }
+        }
+        if (movesOnLater) {
+            continue;
+        }
+        Outbox out;
+        Contact& c = device(in.pointerId, in.x, in.y);
+        switch (in.kind) {
+            case PointerInput::Kind::Move:
+                moveDevice(scene, c, in.x, in.y, out);
+                break;
+            case PointerInput::Kind::Down:
+                c.x = in.x;
+                c.y = in.y;
+                pressDevice(scene, c, out);
+                break;
+            case PointerInput::Kind::Up:
+                moveDevice(scene, c, in.x, in.y, out);
+                if (!releaseDevice(scene, c, out)) {
+                    erase(in.pointerId, false);
+                }
+                break;
+        }
+        out.send();
+    }
+}
+
+bool PointerRouter::hovered(const SceneObject& object) const {
+    for (const Contact& c : contacts_) {
+        if (c.over.get(object.scene()) == &object) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool PointerRouter::pressed(const SceneObject& object) const {
+    for (const Contact& c : contacts_) {
+        if (c.down && c.pressed.get(object.scene()) == &object) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace rs
