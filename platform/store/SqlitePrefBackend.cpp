@@ -141,8 +141,10 @@ std::string kindOf(mode_t mode) {
 
 // What in the first 100 bytes makes SQLite refuse a file, or open it for reading only; empty
 // for a header it reads and writes.
-std::string headerFault(const unsigned char* header, std::size_t size) {
-    if (size < kHeaderSize || std::memcmp(header, kSqliteMagic, sizeof kSqliteMagic) != 0) {
+std::string headerFault(int fd) {
+    unsigned char header[kHeaderSize];
+    if (::pread(fd, header, sizeof header, 0) != static_cast<ssize_t>(sizeof header) ||
+        std::memcmp(header, kSqliteMagic, sizeof kSqliteMagic) != 0) {
         return "it is not an SQLite file";
     }
     const unsigned pageSize = static_cast<unsigned>(header[16]) << 8 | header[17];
@@ -224,8 +226,8 @@ std::string timestamp() {
 
 }  // namespace
 
-// The save's path as the game opened it, before SQLite does: what SQLite opens after is checked
-// to be this same regular file.
+// The save as the game opened it before SQLite does, without following a link: its header is
+// read and its mode changed through this descriptor, never through the path.
 struct SqlitePrefBackend::SaveFile {
     SaveFile() = default;
     SaveFile(const SaveFile&) = delete;
@@ -260,11 +262,8 @@ std::vector<PrefEntry> SqlitePrefBackend::load() {
         return salvaged_;
     }
     problem_.clear();
-    if (!salvaged_.empty()) {
-        if (!store(salvaged_)) {
-            return salvaged_;
-        }
-        salvaged_.clear();
+    if (!storeSalvaged()) {
+        return salvaged_;
     }
     std::vector<PrefEntry> entries;
     if (hasTable_ && !readRows("SELECT key, value FROM prefs", entries)) {
@@ -286,13 +285,7 @@ bool SqlitePrefBackend::commit(const std::vector<PrefEntry>& changed) {
         problem_ = path_ + " cannot be written: " + readOnly_;
         return false;
     }
-    if (!salvaged_.empty()) {
-        if (!store(salvaged_)) {
-            return false;
-        }
-        salvaged_.clear();
-    }
-    if (!store(changed)) {
+    if (!storeSalvaged() || !store(changed)) {
         return false;
     }
     problem_.clear();
@@ -398,10 +391,7 @@ SqlitePrefBackend::Check SqlitePrefBackend::examine(SaveFile& file) {
         file.readOnly = "it is marked read-only";
     }
     if (info.st_size > 0) {
-        unsigned char header[kHeaderSize];
-        const ssize_t got = ::pread(file.fd, header, sizeof header, 0);
-        const std::string fault = headerFault(header, got < 0 ? 0 : static_cast<std::size_t>(got));
-        if (!fault.empty()) {
+        if (const std::string fault = headerFault(file.fd); !fault.empty()) {
             if (!isHotJournal(path_ + "-journal")) {
                 return {Outcome::Damaged, fault};
             }
@@ -441,11 +431,8 @@ SqlitePrefBackend::Check SqlitePrefBackend::inspect(SaveFile& file) {
         return classify(counted.code, counted.error);
     }
     if (file.judgeAfterRecovery) {
-        unsigned char header[kHeaderSize];
-        const ssize_t got = ::pread(file.fd, header, sizeof header, 0);
-        const std::string fault = headerFault(header, got < 0 ? 0 : static_cast<std::size_t>(got));
-        if (!fault.empty()) {
-            return {Outcome::Damaged, fault};
+        if (std::string fault = headerFault(file.fd); !fault.empty()) {
+            return {Outcome::Damaged, std::move(fault)};
         }
     }
     if (pages > 0) {
@@ -653,6 +640,19 @@ bool SqlitePrefBackend::store(const std::vector<PrefEntry>& entries) {
     if (!exec("COMMIT")) {
         return abandon(lastError());
     }
+    return true;
+}
+
+// What was read from a damaged save goes into the new one before anything else; false while it
+// cannot be stored.
+bool SqlitePrefBackend::storeSalvaged() {
+    if (salvaged_.empty()) {
+        return true;
+    }
+    if (!store(salvaged_)) {
+        return false;
+    }
+    salvaged_.clear();
     return true;
 }
 

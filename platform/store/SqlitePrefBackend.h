@@ -51,6 +51,7 @@ private:
     Check createSchema();
     bool readRows(const char* sql, std::vector<PrefEntry>& rows);
     bool store(const std::vector<PrefEntry>& entries);
+    bool storeSalvaged();
     bool moveAside(const std::string& reason);
     void disconnect();
     bool exec(const char* sql);

@@ -58,18 +58,15 @@ std::string clip(const std::string& fields) {
     return R"({"clips": [{"name": "C", )" + fields + "}]}";
 }
 
-std::string repeated(const std::string& entry, int count) {
+// `count` entries split by commas, each `entry` with its "#" replaced by its index.
+std::string listOf(int count, const std::string& entry) {
     std::string list;
     for (int i = 0; i < count; ++i) {
-        list += (i == 0 ? "" : ", ") + entry;
-    }
-    return list;
-}
-
-std::string numbered(const std::string& before, const std::string& after, int count) {
-    std::string list;
-    for (int i = 0; i < count; ++i) {
-        list += (i == 0 ? "" : ", ") + before + std::to_string(i) + after;
+        std::string item = entry;
+        if (const auto mark = item.find('#'); mark != std::string::npos) {
+            item.replace(mark, 1, std::to_string(i));
+        }
+        list += (i == 0 ? "" : ", ") + item;
     }
     return list;
 }
@@ -117,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "texture 'T', field 'pattern'"},
         LimitCase{"ColoursNotAList", texture(R"("colors": "red")"),
                   "texture 'T', field 'colors': must be a list of at most 16 colours"},
-        LimitCase{"SeventeenColours", texture(R"("colors": [)" + repeated("[1, 1, 1]", 17) + "]"),
+        LimitCase{"SeventeenColours", texture(R"("colors": [)" + listOf(17, "[1, 1, 1]") + "]"),
                   "texture 'T', field 'colors': must be a list of at most 16 colours"},
         LimitCase{"ColourAboveOne", texture(R"("colors": [[1, 1, 1], [2, 0, 0]])"),
                   "texture 'T', field 'colors[1]': expected a colour"},
@@ -126,8 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{"ColourOfTexts", texture(R"("colors": [["red", "green", "blue"]])"),
                   "texture 'T', field 'colors[0]': expected a colour"},
         LimitCase{"TexturesPastTheFileBudget",
-                  R"({"textures": [)" +
-                      numbered(R"({"name": "T)", R"(", "size": [4096, 4096]})", 2) + "]}",
+                  R"({"textures": [)" + listOf(2, R"({"name": "T#", "size": [4096, 4096]})") + "]}",
                   "section 'textures': its textures hold 33554432 pixels, more than 16777216"},
         LimitCase{"ClipOfATrillionSeconds", clip(R"("seconds": 1e12)"),
                   "clip 'C', field 'seconds': must be a number from 0 to 60"},
@@ -140,10 +136,10 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{"UnknownWave", clip(R"("wave": "saw")"),
                   "clip 'C', field 'wave': must be one of sine, square, triangle, noise"},
         LimitCase{"ClipsPastTheFileBudget",
-                  R"({"clips": [)" + numbered(R"({"name": "C)", R"(", "seconds": 60})", 11) + "]}",
+                  R"({"clips": [)" + listOf(11, R"({"name": "C#", "seconds": 60})") + "]}",
                   "section 'clips': its clips last 660 seconds, more than 600"},
         LimitCase{"EntriesPastTheLimit",
-                  R"({"sprites": [)" + numbered(R"({"name": "S)", R"("})", 1025) + "]}",
+                  R"({"sprites": [)" + listOf(1025, R"({"name": "S#"})") + "]}",
                   "section 'sprites' has 1025 entries, more than 1024"},
         LimitCase{"SpriteOfAMissingTexture", R"({"sprites": [{"name": "S", "texture": "T"}]})",
                   "sprite 'S', field 'texture': no texture named 'T'"},
