@@ -248,7 +248,9 @@ inline size_t mutateJson(uint8_t* data, size_t size, size_t maxSize, unsigned se
             break;
         }
     }
-    const std::string text = doc.dump();
+    // A text cut in the middle of a character is no longer UTF-8; it is written with the
+    // character replaced.
+    const std::string text = doc.dump(-1, ' ', false, json::error_handler_t::replace);
     if (text.size() > maxSize) {
         return LLVMFuzzerMutate(data, size, maxSize);
     }
