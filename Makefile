@@ -3,6 +3,11 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 WERROR := $(if $(CI),ON,OFF)
 
+# What `make run` plays where no window can be opened (no display, no GL driver).
+HEADLESS_PLAY := build/release/app/roadside play --headless --script scripts/showroom.play
+# `roadside play` exits with this when it finds no display to open its window on.
+NO_DISPLAY := 69
+
 .PHONY: deps run test asan bench fuzz format clean
 
 deps:
@@ -11,7 +16,13 @@ deps:
 run: deps
 	cmake --preset release -DROADSIDE_WERROR=$(WERROR) >/dev/null
 	cmake --build --preset release -j $(JOBS) --target roadside
-	build/release/app/roadside play --headless --script scripts/showroom.play
+	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	  echo "make run: no display here, so the game plays headless: $(HEADLESS_PLAY)"; \
+	  $(HEADLESS_PLAY); \
+	else \
+	  build/release/app/roadside play; status=$$?; \
+	  if [ $$status -eq $(NO_DISPLAY) ]; then $(HEADLESS_PLAY); else exit $$status; fi; \
+	fi
 
 test: deps
 	cmake --preset dev -DROADSIDE_WERROR=$(WERROR)
@@ -25,9 +36,11 @@ asan: deps
 
 bench: deps
 	cmake --preset release -DROADSIDE_WERROR=$(WERROR) >/dev/null
-	cmake --build --preset release -j $(JOBS) --target roadside-bench-store roadside-bench-frames
+	cmake --build --preset release -j $(JOBS) --target roadside-bench-store roadside-bench-frames roadside-bench-scenes roadside-bench-physics
 	build/release/bench/roadside-bench-store
 	build/release/bench/roadside-bench-frames
+	build/release/bench/roadside-bench-scenes
+	build/release/bench/roadside-bench-physics
 
 # Each libFuzzer target for FUZZ_SECONDS, in its own clang build. The gcc builds hold the
 # warnings gate; clang's own warnings are shown here, not fatal.

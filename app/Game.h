@@ -22,7 +22,9 @@ public:
     static constexpr int garageScene = 0;
     static constexpr int drivingScene = 1;
 
-    Game(const GameOptions& options, Log& log, std::unique_ptr<PrefBackend> saves);
+    // `output`: where sound goes; none plays silently.
+    Game(const GameOptions& options, Log& log, std::unique_ptr<PrefBackend> saves,
+         std::unique_ptr<AudioDevice> output = nullptr);
 
     // Loads the shared assets and starts the garage; false with the reasons in `error`.
     bool start(std::string& error);

@@ -2,6 +2,7 @@
 #include "app/PlayScript.h"
 
 #include <cmath>
+#include <cstdio>
 #include <initializer_list>
 #include <istream>
 #include <ostream>
@@ -14,6 +15,7 @@
 #include "app/NumberText.h"
 #include "platform/input/Controls.h"
 #include "platform/ui/Widgets.h"
+#include "platform/vehicle/VehicleController.h"
 
 namespace rs {
 
@@ -93,6 +95,18 @@ public:
         });
     }
 
+    void speed(const std::string& path) {
+        show(path, [](const SceneObject& object) -> std::string {
+            auto* vehicle = object.getComponent<VehicleController>();
+            if (vehicle == nullptr) {
+                return "not a vehicle";
+            }
+            char text[32];
+            std::snprintf(text, sizeof text, "%.2f km/h", static_cast<double>(vehicle->speedKmh()));
+            return text;
+        });
+    }
+
     void pref(const std::string& key) {
         out_ << key << ": ";
         for (const PrefEntry& entry : game_.prefs().entries()) {
@@ -111,8 +125,8 @@ public:
     }
 
 private:
-    template <class Describe>
-    void show(const std::string& path, Describe describe) {
+    template <class Say>
+    void show(const std::string& path, Say describe) {
         Scene* scene = game_.runtime().activeScene();
         SceneObject* object = scene == nullptr ? nullptr : scene->find(path);
         out_ << path << ": " << (object == nullptr ? "no such object" : describe(*object)) << "\n";
@@ -252,6 +266,11 @@ const Action actions[] = {
     {"where", 1,
      [](ScriptRunner& r, const Line& l) -> Done {
          r.where(l.words[0]);
+         return {};
+     }},
+    {"speed", 1,
+     [](ScriptRunner& r, const Line& l) -> Done {
+         r.speed(l.words[0]);
          return {};
      }},
     {"pref", 1,

@@ -29,6 +29,7 @@ struct PlayResult {
 //   shown PATH            "PATH: shown" or "PATH: hidden"
 //   color PATH            "PATH: R G B A", the colour of its image, else of its label
 //   where PATH            "PATH: X Y Z", its world position
+//   speed PATH            "PATH: S km/h", a vehicle's speed with two decimals
 //   pref KEY              "KEY: VALUE", the value stored now
 //   quit                  ends the script
 // A control that does not answer prints "refused: PATH (reason)" and the script goes on. A run

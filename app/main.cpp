@@ -9,10 +9,12 @@
 #include <system_error>
 #include <vector>
 
+#include "app/Autoplay.h"
 #include "app/Game.h"
 #include "app/NumberText.h"
 #include "app/PlayScript.h"
 #include "app/PrefsCommand.h"
+#include "app/WindowPlay.h"
 #include "platform/log/Log.h"
 #include "platform/store/PrefStore.h"
 
@@ -21,6 +23,11 @@ namespace {
 constexpr const char* usage = R"(Roadside: a roadside car-service driving game.
 
 usage:
+  roadside [play]                          play in a window (F11 fullscreen, Escape pause)
+  roadside play --screenshot FILE.png --frames N [--script FILE] [--size WxH]
+                                           draw N frames (after the script, if any) in a
+                                           hidden window and write the last one as a PNG
+  roadside play --stats                    print frame, logic+physics and draw times each second
   roadside play --headless --frames N      play N frames of 1/60 s from the garage, then quit
   roadside play --headless --script FILE   drive the game through its controls from a script
                                            (FILE '-' reads standard input); one action a line,
@@ -30,7 +37,12 @@ usage:
                                              drag PATH DX DY | slider PATH VALUE | text PATH TEXT
                                              key NAME down|up
                                              print PATH | shown PATH | color PATH | where PATH
-                                             pref KEY | quit
+                                             speed PATH | pref KEY | quit
+  roadside autoplay [--missions N] [--seed S]
+                                           a bot plays from where the save stands, through the
+                                           controls: it picks the highest open mission and drives
+                                           to its slot; one line per event, exit 1 when it makes
+                                           no progress for 5 minutes of game time
   roadside prefs list                      every stored key: KEY<TAB>TYPE<TAB>VALUE, by key,
                                            with tab, newline and backslash written \t \n \\
   roadside prefs get KEY                   one value as stored (exit 1 when never written)
@@ -53,8 +65,13 @@ struct CommandLine {
     std::optional<std::string> contentDir;
     bool headless = false;
     bool help = false;
+    bool stats = false;
     std::string frames;
     std::string script;
+    std::string missions;
+    std::string seed;
+    std::string screenshot;
+    std::string size;
     std::string error;
 };
 
@@ -83,6 +100,16 @@ CommandLine parse(int argc, char** argv) {
             value(cl.frames);
         } else if (word == "--script") {
             value(cl.script);
+        } else if (word == "--missions") {
+            value(cl.missions);
+        } else if (word == "--seed") {
+            value(cl.seed);
+        } else if (word == "--screenshot") {
+            value(cl.screenshot);
+        } else if (word == "--size") {
+            value(cl.size);
+        } else if (word == "--stats") {
+            cl.stats = true;
         } else if (word.size() > 2 && word.rfind("--", 0) == 0) {
             cl.error = "unknown option " + word;
         } else {
@@ -101,9 +128,83 @@ std::string dataDir(const CommandLine& cl) {
     return rs::resolveDataDir(cl.dataDir.value_or(""));
 }
 
+// Starts the game headless from the garage, runs `body` on it and quits as the game always does
+// (quit hooks, save written); the exit code is the body's.
+template <class Body>
+int headlessRun(const CommandLine& cl, rs::Log& log, Body body) {
+    rs::GameOptions options;
+    options.culture = cl.culture;
+    options.contentDir = cl.contentDir.value_or("");
+    rs::Game game(options, log, rs::openSqliteBackend(dataDir(cl), log));
+    game.runtime().setFramesWaitForLoads(true);
+    std::string error;
+    if (!game.start(error)) {
+        std::cerr << "roadside: " << error << "\n";
+        return 1;
+    }
+    int exitCode = body(game);
+    game.runtime().quit();
+    return exitCode;
+}
+
+// Why a script named on the command line cannot be read; empty when it can. A directory opens as
+// a stream on Linux and then reads nothing.
+std::string unreadableScript(const std::string& path) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0) {
+        return "cannot read the script " + path + ": " + std::generic_category().message(errno);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return "the script " + path + " is a directory";
+    }
+    if (!std::ifstream(path)) {
+        return "cannot read the script " + path;
+    }
+    return {};
+}
+
+// "WxH", both between 16 and 8192 pixels.
+bool parseSize(const std::string& text, int& width, int& height) {
+    auto x = text.find('x');
+    return x != std::string::npos && rs::parseWhole(text.substr(0, x), width) &&
+           rs::parseWhole(text.substr(x + 1), height) && width >= 16 && height >= 16 &&
+           width <= 8192 && height <= 8192;
+}
+
+int playWindowed(const CommandLine& cl, rs::Log& log) {
+    if (cl.contentDir && cl.contentDir->empty()) {
+        return misuse("--content-dir needs a folder");
+    }
+    rs::WindowPlayOptions options;
+    options.game.culture = cl.culture;
+    options.game.dataDir = dataDir(cl);
+    options.game.contentDir = cl.contentDir.value_or("");
+    options.script = cl.script;
+    options.screenshot = cl.screenshot;
+    options.stats = cl.stats;
+    if (!cl.frames.empty() && (!rs::parseWhole(cl.frames, options.frames) || options.frames < 0)) {
+        return misuse("--frames needs a whole number");
+    }
+    if (!cl.size.empty() && !parseSize(cl.size, options.width, options.height)) {
+        return misuse("--size needs WIDTHxHEIGHT, e.g. 1280x720");
+    }
+    if (!options.screenshot.empty() && cl.frames.empty()) {
+        return misuse("--screenshot needs --frames N");
+    }
+    if (!cl.script.empty() && cl.script != "-") {
+        if (std::string problem = unreadableScript(cl.script); !problem.empty()) {
+            return misuse(problem);
+        }
+    }
+    return rs::playInWindow(options, log);
+}
+
 int play(const CommandLine& cl, rs::Log& log) {
     if (!cl.headless) {
-        return misuse("the window front end is not built yet; play with --headless");
+        return playWindowed(cl, log);
+    }
+    if (!cl.screenshot.empty() || !cl.size.empty() || cl.stats) {
+        return misuse("--screenshot, --size and --stats need the window; drop --headless");
     }
     if (cl.frames.empty() == cl.script.empty()) {
         return misuse("play --headless needs either --frames N or --script FILE");
@@ -117,40 +218,34 @@ int play(const CommandLine& cl, rs::Log& log) {
     }
     std::ifstream file;
     if (!cl.script.empty() && cl.script != "-") {
-        // A directory opens as a stream on Linux and then reads nothing.
-        struct stat info;
-        if (::stat(cl.script.c_str(), &info) != 0) {
-            return misuse("cannot read the script " + cl.script + ": " +
-                          std::generic_category().message(errno));
-        }
-        if (S_ISDIR(info.st_mode)) {
-            return misuse("the script " + cl.script + " is a directory");
+        if (std::string problem = unreadableScript(cl.script); !problem.empty()) {
+            return misuse(problem);
         }
         file.open(cl.script);
-        if (!file) {
-            return misuse("cannot read the script " + cl.script);
+    }
+    return headlessRun(cl, log, [&](rs::Game& game) {
+        if (cl.script.empty()) {
+            return rs::runFrames(game, frames, std::cout).exitCode;
         }
-    }
-
-    rs::GameOptions options;
-    options.culture = cl.culture;
-    options.contentDir = cl.contentDir.value_or("");
-    rs::Game game(options, log, rs::openSqliteBackend(dataDir(cl), log));
-    game.runtime().setFramesWaitForLoads(true);
-    std::string error;
-    if (!game.start(error)) {
-        std::cerr << "roadside: " << error << "\n";
-        return 1;
-    }
-    rs::PlayResult result;
-    if (cl.script.empty()) {
-        result = rs::runFrames(game, frames, std::cout);
-    } else {
         std::istream& in = cl.script == "-" ? std::cin : file;
-        result = rs::runPlayScript(game, in, std::cout, std::cerr);
+        return rs::runPlayScript(game, in, std::cout, std::cerr).exitCode;
+    });
+}
+
+int autoplay(const CommandLine& cl, rs::Log& log) {
+    rs::AutoplayOptions options;
+    if (!cl.missions.empty() &&
+        (!rs::parseWhole(cl.missions, options.missions) || options.missions < 1)) {
+        return misuse("--missions needs a whole number from 1");
     }
-    game.runtime().quit();
-    return result.exitCode;
+    if (!cl.seed.empty() && !rs::parseWhole(cl.seed, options.seed)) {
+        return misuse("--seed needs a whole number from 0");
+    }
+    if (cl.contentDir && cl.contentDir->empty()) {
+        return misuse("--content-dir needs a folder");
+    }
+    return headlessRun(cl, log,
+                       [&](rs::Game& game) { return rs::runAutoplay(game, options, std::cout); });
 }
 
 int prefs(const CommandLine& cl, rs::Log& log) {
@@ -174,17 +269,19 @@ int main(int argc, char** argv) {
     if (cl.dataDir && cl.dataDir->empty()) {
         return misuse("--data-dir needs a directory, not an empty text");
     }
-    if (cl.words.empty()) {
-        std::cerr << usage;
-        return 2;
-    }
     rs::Log log;
     log.addStderrSink();
-    if (cl.words[0] == "play") {
+    if (cl.words.empty() || cl.words[0] == "play") {
         if (cl.words.size() > 1) {
             return misuse("play takes options only, not \"" + cl.words[1] + "\"");
         }
         return play(cl, log);
+    }
+    if (cl.words[0] == "autoplay") {
+        if (cl.words.size() > 1) {
+            return misuse("autoplay takes options only, not \"" + cl.words[1] + "\"");
+        }
+        return autoplay(cl, log);
     }
     if (cl.words[0] == "prefs") {
         return prefs(cl, log);

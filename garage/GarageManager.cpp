@@ -1,6 +1,7 @@
 // Garage controller: start-up, showroom carousel, stat bars, mission gate and loading screen.
 #include "garage/GarageManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/Checked.h"
@@ -86,6 +87,11 @@ void GarageManager::start() {
 
 int GarageManager::selected() {
     return prefs().getInt(keys::SeciliArac);
+}
+
+// Mission 0 is always open; a count below 0 (an edited save) reads as 0.
+int GarageManager::kilitliGorev() {
+    return std::max(prefs().getInt(keys::KilitliGorev), 0);
 }
 
 bool GarageManager::owned(int vehicle) {
@@ -280,7 +286,7 @@ void GarageManager::ParaYazdirGec() {
 // With "KilitliGorev" = n the icons of missions 1..n go; a count past the list (an edited
 // save) hides them all and stops there.
 void GarageManager::LevelKilit() {
-    for (int k = 0; k < prefs().getInt(keys::KilitliGorev); ++k) {
+    for (int k = 0; k < kilitliGorev(); ++k) {
         SceneObject* kilit = checkedRef(Levelkilitleri, k, log(), "Levelkilitleri", "KilitliGorev");
         if (kilit == nullptr) {
             break;
@@ -290,7 +296,7 @@ void GarageManager::LevelKilit() {
 }
 
 void GarageManager::Levelci(int i) {
-    if (prefs().getInt(keys::KilitliGorev) < i) {
+    if (kilitliGorev() < i) {
         SesCal(4);
         return;
     }

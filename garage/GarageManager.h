@@ -92,6 +92,7 @@ private:
     void showSelectedVehicle();
     bool owned(int vehicle);
     int selected();
+    int kilitliGorev();
 
     std::shared_ptr<SceneLoad> load_;
 };

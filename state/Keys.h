@@ -2,8 +2,13 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
+
+namespace rs {
+class Log;
+}
 
 namespace rs::keys {
 
@@ -64,7 +69,8 @@ inline constexpr std::array<std::string_view, 6> AracSahiplik{
 inline constexpr std::array<std::string_view, 3> ParcaKategori{{"Egzoz", "Koruma", "Guneslik"}};
 
 // The key of part `part` (1 to 9) of vehicle `vehicle` (0 to 5) in `category` (0 to 2):
-// the category word, then both digits ("Egzoz03", "Koruma55").
-std::string partKey(int category, int vehicle, int part);
+// the category word, then both digits ("Egzoz03", "Koruma55"). The category comes from the save
+// ("GecerliParca"); one outside the table is logged and gives no key.
+std::optional<std::string> partKey(int category, int vehicle, int part, Log& log);
 
 }  // namespace rs::keys

@@ -1,4 +1,4 @@
-// Audio: tone synthesis and source timing.
+// Audio: clip synthesis and source timing.
 #include "platform/audio/Audio.h"
 
 #include <algorithm>
@@ -12,23 +12,54 @@ namespace rs {
 
 AudioClip AudioClip::tone(std::string name, float frequency, double seconds,
                           std::string_view wave) {
+    ToneShape shape;
+    shape.wave = std::string(wave);
+    shape.notes = {frequency};
+    return synth(std::move(name), seconds, shape);
+}
+
+AudioClip AudioClip::synth(std::string name, double seconds, const ToneShape& shape) {
     AudioClip clip;
     clip.name = std::move(name);
     clip.seconds = std::max(seconds, 0.0);
     auto count = static_cast<size_t>(clip.seconds * clip.sampleRate);
     clip.samples.resize(count);
+    if (shape.notes.empty()) {
+        return clip;
+    }
     constexpr double twoPi = 6.283185307179586;
+    const size_t notes = shape.notes.size();
+    const double noteLength =
+        shape.chord ? clip.seconds : clip.seconds / static_cast<double>(notes);
     for (size_t i = 0; i < count; ++i) {
-        double t = static_cast<double>(i) / clip.sampleRate;
-        double phase = std::fmod(t * frequency, 1.0);
+        const double t = static_cast<double>(i) / clip.sampleRate;
+        const size_t first =
+            shape.chord ? 0 : std::min(notes - 1, static_cast<size_t>(t / noteLength));
+        const size_t last = shape.chord ? notes : first + 1;
+        const double local = t - (shape.chord ? 0.0 : static_cast<double>(first) * noteLength);
         auto noise = static_cast<double>(((i * 1103515245u + 12345u) >> 16) & 0x7fffu);
-        double v = wave == "square"     ? (phase < 0.5 ? 1.0 : -1.0)
-                   : wave == "triangle" ? 4.0 * std::abs(phase - 0.5) - 1.0
-                   : wave == "noise"    ? noise / 16383.5 - 1.0
-                                        : std::sin(twoPi * phase);
-        // A short fade at both ends keeps the tones from clicking.
-        double fade = std::min({1.0, t / 0.005, (clip.seconds - t) / 0.005});
-        clip.samples[i] = static_cast<float>(std::clamp(v, -1.0, 1.0) * fade * 0.5);
+        double v = 0;
+        for (size_t n = first; n < last; ++n) {
+            // The pitch slides evenly over the note, so the phase is its running integral.
+            const double f = shape.notes[n];
+            const double cycles =
+                f * (local + (shape.glide - 1) * local * local / (2 * noteLength));
+            const double phase = std::fmod(cycles, 1.0);
+            v += shape.wave == "square"     ? (phase < 0.5 ? 1.0 : -1.0)
+                 : shape.wave == "triangle" ? 4.0 * std::abs(phase - 0.5) - 1.0
+                 : shape.wave == "noise"    ? noise / 16383.5 - 1.0
+                                            : std::sin(twoPi * phase);
+        }
+        v /= static_cast<double>(last - first);
+        // A short fade at both ends of every note keeps the tones from clicking.
+        double envelope = std::min({1.0, local / 0.005, (noteLength - local) / 0.005});
+        envelope *= std::exp(-shape.decay * local);
+        if (shape.pulse > 0) {
+            const double swell = 0.5 + 0.5 * std::cos(twoPi * shape.pulse * t);
+            envelope *= 0.2 + 0.8 * swell * swell;
+        }
+        clip.samples[i] =
+            static_cast<float>(std::clamp(v, -1.0, 1.0) * std::max(envelope, 0.0) * 0.5);
     }
     return clip;
 }

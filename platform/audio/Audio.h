@@ -12,6 +12,21 @@ namespace rs {
 template <class T>
 class Describe;
 
+// How a synthesized clip sounds beyond its wave: its notes and how they move and fade.
+struct ToneShape {
+    // "sine", "square", "triangle" or "noise".
+    std::string wave = "sine";
+    // Pitches in Hz, one after another over the clip's length, or all at once as a chord.
+    std::vector<float> notes{440};
+    bool chord = false;
+    // Each note's pitch slides to this many times itself by the note's end (1: it holds).
+    float glide = 1;
+    // Swells a second, as a ratchet's clicks or a pump's strokes (0: a steady sound).
+    float pulse = 0;
+    // How fast each note dies away, per second (0: it holds to its end).
+    float decay = 0;
+};
+
 // A short synthesized sound; its length is what "is playing" measures, with or without a device.
 struct AudioClip {
     std::string name;
@@ -21,6 +36,7 @@ struct AudioClip {
     std::vector<float> samples;
 
     static AudioClip tone(std::string name, float frequency, double seconds, std::string_view wave);
+    static AudioClip synth(std::string name, double seconds, const ToneShape& shape);
 };
 
 class AudioSource : public Component {

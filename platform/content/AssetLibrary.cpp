@@ -207,9 +207,8 @@ struct TextureSpec {
 
 struct ClipSpec {
     std::string name;
-    std::string wave;
-    double tone = 440;
     double seconds = 0.1;
+    ToneShape shape;
 };
 
 }  // namespace
@@ -340,13 +339,46 @@ bool AssetLibrary::load(std::istream& in, const std::string& file,
         const json& clips = section("clips");
         for (size_t i = 0; i < clips.size(); ++i) {
             Entry c(file, errors, clips[i], "clips[" + std::to_string(i) + "]");
-            if (!c.start("clip", {"wave", "tone", "seconds"}, names)) {
+            if (!c.start("clip",
+                         {"wave", "tone", "notes", "chord", "glide", "pulse", "decay", "seconds"},
+                         names)) {
                 continue;
             }
             ClipSpec& spec = clipSpecs.emplace_back();
             spec.name = c.name();
-            spec.wave = c.choice("wave", "sine", {"sine", "square", "triangle", "noise"});
-            spec.tone = c.number("tone", spec.tone, 0, kMaxTone);
+            ToneShape& shape = spec.shape;
+            shape.wave = c.choice("wave", "sine", {"sine", "square", "triangle", "noise"});
+            shape.notes = {static_cast<float>(c.number("tone", 440, 0, kMaxTone))};
+            if (const json* notes = c.field("notes")) {
+                if (!notes->is_array() || notes->empty() || notes->size() > kMaxClipNotes) {
+                    c.fail("notes", "must be a list of 1 to " + std::to_string(kMaxClipNotes) +
+                                        " pitches in Hz");
+                } else {
+                    shape.notes.clear();
+                    for (size_t n = 0; n < notes->size(); ++n) {
+                        const json& note = (*notes)[n];
+                        if (!note.is_number() ||
+                            !(note.get<double>() > 0 && note.get<double>() <= kMaxTone)) {
+                            c.fail("notes[" + std::to_string(n) + "]",
+                                   "must be a pitch above 0 and at most " + formatted(kMaxTone) +
+                                       " Hz");
+                            shape.notes = {440};
+                            break;
+                        }
+                        shape.notes.push_back(static_cast<float>(note.get<double>()));
+                    }
+                }
+            }
+            if (const json* chord = c.field("chord")) {
+                if (chord->is_boolean()) {
+                    shape.chord = chord->get<bool>();
+                } else {
+                    c.fail("chord", "must be true or false");
+                }
+            }
+            shape.glide = static_cast<float>(c.number("glide", shape.glide, 0, kMaxGlide));
+            shape.pulse = static_cast<float>(c.number("pulse", shape.pulse, 0, kMaxPulse));
+            shape.decay = static_cast<float>(c.number("decay", shape.decay, 0, kMaxDecay));
             spec.seconds = c.number("seconds", spec.seconds, 0, kMaxClipSeconds);
             seconds += spec.seconds;
         }
@@ -356,8 +388,8 @@ bool AssetLibrary::load(std::istream& in, const std::string& file,
                              " in all");
         } else {
             for (const ClipSpec& spec : clipSpecs) {
-                add(std::make_unique<AudioClip>(AudioClip::tone(
-                    spec.name, static_cast<float>(spec.tone), spec.seconds, spec.wave)));
+                add(std::make_unique<AudioClip>(
+                    AudioClip::synth(spec.name, spec.seconds, spec.shape)));
             }
         }
     } catch (const json::exception& e) {

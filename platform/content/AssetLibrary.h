@@ -40,6 +40,10 @@ public:
     static constexpr double kMaxClipSeconds = 60;
     static constexpr double kMaxClipSecondsPerFile = 600;
     static constexpr double kMaxTone = 20000;
+    static constexpr std::size_t kMaxClipNotes = 16;
+    static constexpr double kMaxGlide = 16;
+    static constexpr double kMaxPulse = 100;
+    static constexpr double kMaxDecay = 1000;
     static constexpr std::size_t kMaxEntriesPerSection = 1024;
     static constexpr std::size_t kMaxTextureColors = 16;
 

@@ -16,6 +16,10 @@ LoadContext::LoadContext(Scene& scene, const AssetLibrary& assets,
 
 // An empty path would name the scene's invisible root, which no scene file can mean.
 SceneObject* LoadContext::object(std::string_view path) const {
+    if (path == "." || path.starts_with("./")) {
+        std::string_view inside = path.size() > 2 ? path.substr(2) : std::string_view{};
+        return instanceRoot == nullptr ? nullptr : instanceRoot->find(inside);
+    }
     return path.empty() ? nullptr : scene_.find(path);
 }
 
@@ -87,13 +91,16 @@ void BindingTraits<Vec3>::load(const json& j, Vec3& out, LoadContext& ctx) {
     out = {v[0], v[1], v[2]};
 }
 
+// A file places a widget from its object's position, so a template's widgets stand where its
+// instance stands; the engine reads rects as canvas pixels from then on.
 void BindingTraits<Rect>::load(const json& j, Rect& out, LoadContext& ctx) {
     float v[4] = {0, 0, 0, 0};
     if (!numbers(j, {4}, v)) {
         ctx.fail("expected [x, y, width, height]");
         return;
     }
-    out = {v[0], v[1], v[2], v[3]};
+    Vec3 at = ctx.owner == nullptr ? Vec3{} : ctx.owner->worldPosition();
+    out = {at.x + v[0], at.y + v[1], v[2], v[3]};
 }
 
 void BindingTraits<SceneObject*>::load(const json& j, SceneObject*& out, LoadContext& ctx) {
@@ -101,9 +108,13 @@ void BindingTraits<SceneObject*>::load(const json& j, SceneObject*& out, LoadCon
         ctx.fail("expected an object path");
         return;
     }
-    out = ctx.object(j.get<std::string>());
-    if (out == nullptr) {
-        ctx.fail("no object at path '" + j.get<std::string>() + "'");
+    const std::string& path = j.get_ref<const std::string&>();
+    out = ctx.object(path);
+    bool relative = path == "." || path.starts_with("./");
+    if (out == nullptr && relative && ctx.instanceRoot == nullptr) {
+        ctx.fail("'" + path + "' starts from a template instance, and this object is in none");
+    } else if (out == nullptr) {
+        ctx.fail("no object at path '" + path + "'");
     }
 }
 

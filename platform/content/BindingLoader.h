@@ -26,6 +26,8 @@ public:
     LoadContext(Scene& scene, const AssetLibrary& assets, const ComponentRegistry& registry,
                 std::string file);
 
+    // An object by its path from the scene root; "./Label" (or "." itself) starts from
+    // `instanceRoot` instead, so a template's bindings can name the objects of their own instance.
     SceneObject* object(std::string_view path) const;
     const AssetLibrary& assets() const { return assets_; }
     const ComponentRegistry& registry() const { return registry_; }
@@ -37,6 +39,9 @@ public:
     std::string objectPath;
     std::string component;
     std::string field;
+    // The object whose component is being read: a file gives rects from its position.
+    SceneObject* owner = nullptr;
+    SceneObject* instanceRoot = nullptr;
 
 private:
     Scene& scene_;

@@ -12,6 +12,7 @@ struct Vec3 {
     Vec3 operator-(const Vec3& o) const { return {x - o.x, y - o.y, z - o.z}; }
     Vec3 operator*(float s) const { return {x * s, y * s, z * s}; }
     Vec3 scaled(const Vec3& o) const { return {x * o.x, y * o.y, z * o.z}; }
+    float length() const { return std::sqrt(x * x + y * y + z * z); }
 };
 
 // Unit quaternion; rotations compose as in a scene graph (parent * child).

@@ -73,21 +73,18 @@ float Controls::axis(std::string_view name) const {
     return 0;
 }
 
-void Controls::takeInput(Scene&) {
-    input_.latch();
-}
-
-void Controls::routePointers(Scene& scene) {
-    router_.route(scene, input_.pointerInputsThisFrame());
-}
-
 SceneObject* Controls::find(std::string_view path) const {
     Scene* scene = runtime_.activeScene();
     return scene == nullptr ? nullptr : scene->find(path);
 }
 
+// The lowest id no finger, no waiting event and no device pointer has: a script's first pointer
+// is pointer 0, as the mouse would be, unless a window's mouse is there.
 int Controls::pressPath(SceneObject& target) {
-    int id = input_.freePointerId();
+    int id = 0;
+    while (input_.pointerBusy(id) || router_.deviceKnows(id)) {
+        ++id;
+    }
     router_.press(target, id);
     input_.pointer({Kind::Down, id, router_.x(id), router_.y(id), false});
     return id;

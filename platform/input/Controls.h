@@ -88,19 +88,29 @@ public:
     bool pressed(const SceneObject& object) const { return router_.pressed(object); }
 
 private:
-    // Runs one of the controls' frame stages.
-    class Stage : public FrameSystem {
+    // The controls' two frame stages.
+    class InputStage : public FrameSystem {
     public:
-        Stage(Controls& controls, void (Controls::*run)(Scene&)) : controls_(controls), run_(run) {}
-        void runFrame(Scene& scene) override { (controls_.*run_)(scene); }
+        explicit InputStage(InputState& input) : input_(input) {}
+        void runFrame(Scene&) override { input_.latch(); }
 
     private:
-        Controls& controls_;
-        void (Controls::*run_)(Scene&);
+        InputState& input_;
+    };
+    class PointerStage : public FrameSystem {
+    public:
+        PointerStage(InputState& input, PointerRouter& router) : input_(input), router_(router) {}
+        void runFrame(Scene& scene) override {
+            if (!input_.pointerInputsThisFrame().empty()) {
+                router_.route(scene, input_.pointerInputsThisFrame());
+            }
+        }
+
+    private:
+        InputState& input_;
+        PointerRouter& router_;
     };
 
-    void takeInput(Scene& scene);
-    void routePointers(Scene& scene);
     SceneObject* find(std::string_view path) const;
     // A new path pointer on the control: the router's events, and the touch it makes.
     int pressPath(SceneObject& target);
@@ -109,8 +119,8 @@ private:
     Runtime& runtime_;
     InputState input_;
     PointerRouter router_;
-    Stage inputStage_{*this, &Controls::takeInput};
-    Stage pointerStage_{*this, &Controls::routePointers};
+    InputStage inputStage_{input_};
+    PointerStage pointerStage_{input_, router_};
 };
 
 }  // namespace rs

@@ -37,24 +37,21 @@ bool InputState::keyReleased(std::string_view name) const {
     return it != keys_.end() && it->second.released;
 }
 
-int InputState::freePointerId() const {
-    for (int id = 0;; ++id) {
-        bool busy = std::any_of(tracks_.begin(), tracks_.end(),
-                                [id](const Track& t) { return t.pointerId == id && t.touching; }) ||
-                    std::any_of(pendingPointers_.begin(), pendingPointers_.end(),
-                                [id](const PointerInput& p) { return p.pointerId == id; });
-        if (!busy) {
-            return id;
-        }
-    }
+bool InputState::pointerBusy(int pointerId) const {
+    return std::any_of(tracks_.begin(), tracks_.end(),
+                       [&](const Track& t) { return t.pointerId == pointerId && t.touching; }) ||
+           std::any_of(pendingPointers_.begin(), pendingPointers_.end(),
+                       [&](const PointerInput& p) { return p.pointerId == pointerId; });
 }
 
-void InputState::latch() {
+void InputState::latchAll() {
+    bool keysChanged = latchKeys();
     latchPointers();
-    latchKeys();
     latchSecondary();
     wheel_ = pendingWheel_;
     pendingWheel_ = 0;
+    settled_ = taken_.empty() && touches_.empty() && !keysChanged && !secondary_.changed &&
+               wheel_ == 0 && pointer0Dx_ == 0 && pointer0Dy_ == 0;
 }
 
 InputState::Track& InputState::track(int pointerId) {
@@ -151,10 +148,11 @@ void InputState::latchPointers() {
     }
 }
 
-void InputState::latchKeys() {
+bool InputState::latchKeys() {
     for (auto& [name, state] : keys_) {
         state.begin();
     }
+    bool changed = false;
     size_t kept = 0;
     for (KeyInput& input : pendingKeys_) {
         auto it = keys_.find(input.name);
@@ -164,8 +162,11 @@ void InputState::latchKeys() {
         if (!it->second.take(input.down)) {
             pendingKeys_[kept++] = std::move(input);
         }
+        changed = changed || it->second.changed;
     }
-    pendingKeys_.resize(kept, KeyInput{{}, false});
+    pendingKeys_.erase(pendingKeys_.begin() + static_cast<std::ptrdiff_t>(kept),
+                       pendingKeys_.end());
+    return changed;
 }
 
 void InputState::latchSecondary() {

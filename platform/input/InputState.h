@@ -47,8 +47,15 @@ public:
     void scroll(float steps) { pendingWheel_ += steps; }
 
     // Takes in what happened since the last frame; the pointer events taken, in order, are kept
-    // for routing until the next latch.
-    void latch();
+    // for routing until the next latch. Most frames nothing happens: with nothing waiting and
+    // nothing left from the last frame to clear (a touch, a key change, a move, the wheel), it
+    // returns at once.
+    void latch() {
+        if (!settled_ || !pendingPointers_.empty() || !pendingKeys_.empty() ||
+            !pendingSecondary_.empty() || pendingWheel_ != 0) {
+            latchAll();
+        }
+    }
     std::span<const PointerInput> pointerInputsThisFrame() const { return taken_; }
 
     // Game side, stable for the whole frame.
@@ -63,8 +70,8 @@ public:
     float pointerDeltaY() const { return pointer0Dy_; }
     float wheel() const { return wheel_; }
 
-    // A pointer id with nothing down and nothing waiting, from 0 up.
-    int freePointerId() const;
+    // Something is down or waiting for the pointer with this id.
+    bool pointerBusy(int pointerId) const;
 
 private:
     struct Switch {
@@ -96,8 +103,10 @@ private:
     Track& track(int pointerId);
     // False when the event has to wait for the next latch.
     bool take(Track& t, const PointerInput& input);
+    void latchAll();
     void latchPointers();
-    void latchKeys();
+    // True when a key changed at this latch.
+    bool latchKeys();
     void latchSecondary();
 
     std::vector<PointerInput> pendingPointers_;
@@ -112,6 +121,8 @@ private:
     Switch secondary_;
     float pointer0Dx_ = 0, pointer0Dy_ = 0;
     float wheel_ = 0;
+    // The last latch left nothing to clear.
+    bool settled_ = true;
 };
 
 }  // namespace rs

@@ -39,6 +39,9 @@ public:
     float x(int pointerId) const;
     float y(int pointerId) const;
 
+    // A device has used this pointer id (the window's mouse once it moved).
+    bool deviceKnows(int pointerId) const { return find(pointerId, false) != nullptr; }
+
     // --- Device pointers, routed once a frame at the pointer step. ---
     void route(Scene& scene, std::span<const PointerInput> inputs);
 

@@ -11,6 +11,8 @@ void MeshRenderer::describe(Describe<MeshRenderer>& d) {
         .bind("size", &MeshRenderer::size)
         .optional()
         .bind("material", &MeshRenderer::material)
+        .optional()
+        .bind("color", &MeshRenderer::color)
         .optional();
 }
 

@@ -20,6 +20,9 @@ public:
     std::string mesh = "box";
     Vec3 size{1, 1, 1};
     Material* material = nullptr;
+    // Multiplies the material's colour for this renderer alone: a marking that changes colour
+    // leaves every other user of its material as it is.
+    Color color{1, 1, 1, 1};
 };
 
 class Camera : public Component {

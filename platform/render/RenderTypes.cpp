@@ -4,6 +4,7 @@
 #include "platform/core/ComponentRegistry.h"
 #include "platform/render/Animator.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleEffect.h"
 
 namespace rs {
 
@@ -11,6 +12,7 @@ void registerRenderTypes(ComponentRegistry& registry) {
     registry.add<MeshRenderer>("MeshRenderer");
     registry.add<Camera>("Camera");
     registry.add<Animator>("Animator");
+    registry.add<ParticleEffect>("ParticleEffect");
 }
 
 }  // namespace rs

@@ -107,7 +107,12 @@ void InputField::setText(const std::string& text) {
     onValueChanged.invoke(text_);
 }
 
+void InputField::onPointerClick(const PointerEvent&) {
+    focused_ = true;
+}
+
 void InputField::endEdit() {
+    focused_ = false;
     onEndEdit.invoke(text_);
 }
 

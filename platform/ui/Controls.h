@@ -64,6 +64,9 @@ public:
     void setTextWithoutNotify(const std::string& text);
     // The player finished typing (enter, or focus moved away).
     void endEdit();
+    // A tap on the field gives it the keyboard until the editing ends; the window types into
+    // the field that has it.
+    bool isFocused() const { return focused_; }
 
     // Shown greyed while the text is empty.
     std::string placeholder;
@@ -72,10 +75,14 @@ public:
     ActionList onValueChanged{ArgKind::Text};
     ActionList onEndEdit{ArgKind::Text};
 
+protected:
+    void onPointerClick(const PointerEvent&) override;
+
 private:
     std::string limited(const std::string& text) const;
 
     std::string text_;
+    bool focused_ = false;
 };
 
 class Scrollbar : public Selectable {

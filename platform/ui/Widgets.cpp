@@ -56,7 +56,20 @@ bool Button::click() {
         return false;
     }
     onClick.invoke();
+    // By index, on a copy of each call: a listener may rebind the button.
+    for (size_t i = 0; i < listeners_.size(); ++i) {
+        std::function<void()> call = listeners_[i].call;
+        call();
+    }
     return true;
+}
+
+void Button::addListener(const Component& owner, std::function<void()> call) {
+    listeners_.push_back({&owner, std::move(call)});
+}
+
+void Button::removeListeners(const Component& owner) {
+    std::erase_if(listeners_, [&](const Listener& l) { return l.owner == &owner; });
 }
 
 }  // namespace rs

@@ -1,7 +1,11 @@
-// Interface widgets: text labels, images with a fill amount, and buttons.
+// Interface widgets: text labels, images with a fill amount, and buttons. A widget's `rect` is
+// [x, y, width, height] in pixels of the 1280x720 canvas; a scene file gives it from the
+// object's position, and the loader places it there.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/core/ActionList.h"
 #include "platform/core/Component.h"
@@ -57,9 +61,16 @@ class Button : public Selectable {
 public:
     static void describe(Describe<Button>& d);
 
-    // A player's click: only a shown, enabled and interactable button answers.
+    // A player's click: only a shown, enabled and interactable button answers. The scene's
+    // onClick runs first, then the listeners added at run time.
     bool click();
     bool canBeClicked() const { return acceptsInput(); }
+
+    // Listeners a component adds at run time (a trailer binding the release button to itself);
+    // the scene's onClick is never touched by them. An owner removes its own before it goes.
+    void addListener(const Component& owner, std::function<void()> call);
+    void removeAllListeners() { listeners_.clear(); }
+    void removeListeners(const Component& owner);
 
     ActionList onClick;
     // The caption drawn on the button, if it has no child label.
@@ -67,6 +78,13 @@ public:
 
 protected:
     void onPointerClick(const PointerEvent&) override;
+
+private:
+    struct Listener {
+        const Component* owner;
+        std::function<void()> call;
+    };
+    std::vector<Listener> listeners_;
 };
 
 }  // namespace rs

@@ -1,60 +1,23 @@
 // The roadside executable as testers use it: headless play, scripts, and the prefs command.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "tests/app/RoadsideRun.h"
 
 namespace {
 
+using rs::test::Outcome;
+using rs::test::slurp;
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int exitCode;
-    std::string out;
-    std::string err;
-};
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-class CommandLineTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("roadside-cli-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        data_ = dir_ / "data";
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    // Runs the game with `args` on the save in `dataDir` (the test's own unless given);
-    // `script` goes to its standard input.
-    Outcome roadside(const std::string& args, const std::string& script = {},
-                     const std::string& env = {}, std::optional<std::string> dataDir = {}) {
-        std::ofstream(dir_ / "stdin") << script;
-        std::string command = env + " " + ROADSIDE_EXE + " " + args + " --data-dir '" +
-                              dataDir.value_or(data_.string()) + "' <'" +
-                              (dir_ / "stdin").string() + "' >'" + (dir_ / "stdout").string() +
-                              "' 2>'" + (dir_ / "stderr").string() + "'";
-        int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(dir_ / "stdout"),
-                slurp(dir_ / "stderr")};
-    }
-
-    fs::path dir_;
-    fs::path data_;
-};
+using CommandLineTest = rs::test::RoadsideRun<>;
 
 TEST_F(CommandLineTest, FirstHeadlessRunLeavesTheFirstLaunchSave) {
     ASSERT_EQ(roadside("play --headless --frames 120").exitCode, 0);
@@ -137,18 +100,85 @@ TEST_F(CommandLineTest, ScriptDrivesTheShowroomThroughItsControls) {
               "refused: Canvas/NoSuchButton (no such object)\n");
 }
 
-TEST_F(CommandLineTest, PickingAMissionEndsTheRunAtTheDrivingSceneWithItsHandOver) {
-    Outcome run = roadside("play --headless --script -",
-                           "click Canvas/PlayBtn\n"
-                           "click Canvas/MissionPanel/Missions/Mission0\n"
-                           "seconds 2\n"
-                           "print Canvas/Header/ParaText\n");
-    EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out,
-              "run ended: scene 1 could not be started: the driving scene is not built yet\n");
-    EXPECT_EQ(roadside("prefs get GidilicekSahne").out, "1\n");
+// From a first launch: mission 0 in the garage, then the driving scene with vehicle 0 on mission
+// 0's start point, its slot shown, and the throttle, fuel and speed fix at work.
+const std::string firstDrive =
+    "click Canvas/PlayBtn\n"
+    "click Canvas/MissionPanel/Missions/Mission0\n"
+    "seconds 2\n"
+    "where Arac0\n"
+    "where GorevKonumlari/GorevKonum0\n"
+    "shown Gorevler/Gorev0\n"
+    "shown Gorevler/Gorev1\n"
+    "print Canvas/Benzin/BenzinCircle\n"
+    "hold Canvas/SurusPanel/Gaz\n"
+    "seconds 10\n"
+    "release Canvas/SurusPanel/Gaz\n"
+    "where Arac0\n"
+    "print Canvas/Benzin/BenzinCircle\n"
+    "click Canvas/SurusPanel/HizSabit/HizSabitImg\n"
+    "seconds 6\n"
+    "speed Arac0\n"
+    "seconds 2\n"
+    "speed Arac0\n"
+    "seconds 2\n"
+    "speed Arac0\n";
+
+// The numbers of every output line that starts with `prefix`, line by line.
+std::vector<std::vector<double>> numbersAfter(const std::string& out, const std::string& prefix) {
+    std::vector<std::vector<double>> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(prefix, 0) != 0) {
+            continue;
+        }
+        std::istringstream rest(line.substr(prefix.size()));
+        std::vector<double> numbers;
+        for (double n; rest >> n;) {
+            numbers.push_back(n);
+        }
+        lines.push_back(numbers);
+    }
+    return lines;
+}
+
+TEST_F(CommandLineTest, PickingAMissionDrivesOnInTheCityFromItsStartPoint) {
+    Outcome run = roadside("play --headless --script -", firstDrive);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("Gorevler/Gorev0: shown\nGorevler/Gorev1: hidden\n"), std::string::npos)
+        << run.out;
+
+    // "where" gives three numbers, "speed" one.
+    std::vector<std::vector<double>> positions, speeds;
+    for (auto& line : numbersAfter(run.out, "Arac0: ")) {
+        (line.size() == 3 ? positions : speeds).push_back(line);
+    }
+    auto start = numbersAfter(run.out, "GorevKonumlari/GorevKonum0: ");
+    ASSERT_EQ(positions.size(), 2u) << run.out;
+    ASSERT_EQ(start.size(), 1u) << run.out;
+    EXPECT_NEAR(positions[0][0], start[0][0], 0.05);
+    EXPECT_NEAR(positions[0][2], start[0][2], 0.05);
+    EXPECT_GT(std::hypot(positions[1][0] - positions[0][0], positions[1][2] - positions[0][2]), 30);
+
+    auto fuel = numbersAfter(run.out, "Canvas/Benzin/BenzinCircle: ");
+    ASSERT_EQ(fuel.size(), 2u) << run.out;
+    EXPECT_NEAR(fuel[0][0] - fuel[1][0], 600 * 0.000008, 0.0001);
+
+    ASSERT_EQ(speeds.size(), 3u) << run.out;
+    for (const auto& kmh : speeds) {
+        EXPECT_GE(kmh[0], 55) << run.out;
+        EXPECT_LE(kmh[0], 62) << run.out;
+    }
     EXPECT_EQ(roadside("prefs get SeciliGorev").out, "0\n");
     EXPECT_EQ(roadside("prefs get FreeAktif").out, "0\n");
+}
+
+TEST_F(CommandLineTest, TheSameScriptPlaysTheSameToTheLastDigit) {
+    Outcome first = roadside("play --headless --script -", firstDrive);
+    fs::remove_all(data_);
+    Outcome second = roadside("play --headless --script -", firstDrive);
+    EXPECT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_EQ(first.out, second.out);
 }
 
 TEST_F(CommandLineTest, MisuseAndUnusableInputAreRefusedWithAMessage) {
@@ -229,6 +259,29 @@ TEST_F(CommandLineTest, HelpListsEveryCommand) {
     EXPECT_EQ(run.exitCode, 0);
     for (const char* word : {"play --headless --frames", "--script", "prefs list", "prefs get",
                              "prefs set", "--data-dir", "--culture"}) {
+        EXPECT_NE(run.out.find(word), std::string::npos) << word;
+    }
+}
+
+TEST_F(CommandLineTest, ContentDirPlaysTheScenesOfThatFolderBeforeTheEnvironmentOne) {
+    Outcome run = roadside(
+        "play --headless --script - --content-dir '" ROADSIDE_FIXTURES_DIR "/controls'",
+        "click Canvas/Modify\nshown Canvas/Panel\n", "ROADSIDE_CONTENT_DIR=/no/such/folder");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "Canvas/Panel: shown\n");
+
+    Outcome empty = roadside("play --headless --frames 1 --content-dir ''");
+    EXPECT_EQ(empty.exitCode, 2);
+    EXPECT_NE(empty.err.find("--content-dir"), std::string::npos) << empty.err;
+}
+
+TEST_F(CommandLineTest, HelpListsEveryScriptActionAndTheContentFolder) {
+    Outcome run = roadside("--help");
+    for (const char* word :
+         {"--content-dir", "ROADSIDE_CONTENT_DIR", "frames N", "seconds S", "click PATH",
+          "hold PATH", "release PATH", "drag PATH DX DY", "slider PATH VALUE", "text PATH TEXT",
+          "key NAME down|up", "print PATH", "shown PATH", "color PATH", "where PATH", "speed PATH",
+          "pref KEY", "quit"}) {
         EXPECT_NE(run.out.find(word), std::string::npos) << word;
     }
 }

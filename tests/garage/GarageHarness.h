@@ -15,6 +15,7 @@
 #include "garage/GarageTypes.h"
 #include "platform/Engine.h"
 #include "platform/content/SceneFile.h"
+#include "tests/support/RecordingAudioDevice.h"
 #include "tests/support/RecordingBackend.h"
 
 namespace rs {
@@ -26,19 +27,6 @@ inline void PrintTo(const Color& c, std::ostream* os) {
 }  // namespace rs
 
 namespace rs::test {
-
-// Keeps the names of the clips played, so a test can tell which interface sound went out.
-class RecordingAudioDevice : public AudioDevice {
-public:
-    VoiceId play(const AudioClip& clip, float, bool) override {
-        played.push_back(clip.name);
-        return static_cast<VoiceId>(played.size());
-    }
-    void stop(VoiceId) override {}
-    void setGain(VoiceId, float) override {}
-
-    std::vector<std::string> played;
-};
 
 class GarageHarness {
 public:

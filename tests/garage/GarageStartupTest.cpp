@@ -13,6 +13,20 @@ namespace {
 constexpr const char* paraText = "Canvas/Header/ParaText";
 constexpr const char* logoPanel = "Canvas/LogoPanel";
 
+// The showroom's vehicles as the game describes them, so a wrong entry in the controller's
+// tables fails here.
+struct VehicleRow {
+    const char* name;
+    float topSpeed;
+    float acceleration;
+    float handling;
+};
+constexpr VehicleRow vehicles[6] = {
+    {"Light Pickup", 0.6f, 0.6f, 0.5f},   {"Mini Van", 0.5f, 0.4f, 0.75f},
+    {"Service Pickup", 0.6f, 0.9f, 0.8f}, {"Cyber Pickup", 0.8f, 0.8f, 0.6f},
+    {"Mers-d Van", 0.8f, 0.6f, 0.9f},     {"Forb Van", 0.8f, 0.7f, 0.7f},
+};
+
 Material& paint(GarageHarness& h, int vehicle) {
     return *h.engine.assets.find<Material>("VehiclePaint" + std::to_string(vehicle));
 }
@@ -187,8 +201,7 @@ TEST(GarageStartup, OutOfRangeSavedIndicesAreLoggedAndSkipped) {
 
         EXPECT_EQ(h.shownVehicles(), std::vector<int>{c.vehicle});
         EXPECT_EQ(h.prefs().getInt("SeciliArac"), c.vehicle);
-        EXPECT_EQ(h.text("Canvas/VehicleInfo/AracName"),
-                  h.manager->CName[static_cast<size_t>(c.vehicle)]);
+        EXPECT_EQ(h.text("Canvas/VehicleInfo/AracName"), vehicles[c.vehicle].name);
         EXPECT_EQ(h.capture.errors().size(), c.errors);
     }
 }
@@ -204,14 +217,12 @@ TEST(GarageStartup, StatBarsShowTheExactValuesOfTheSelectedVehicle) {
                          {"Arac5", 1},
                          {"SeciliArac", v}});
         h.start();
-        const auto i = static_cast<size_t>(v);
+        const VehicleRow& row = vehicles[v];
+        EXPECT_EQ(h.text("Canvas/VehicleInfo/AracName"), row.name);
         auto expectExact = [&] {
-            EXPECT_EQ(h.widget<Image>("Canvas/VehicleInfo/TSimg").fillAmount(),
-                      h.manager->Topspeed[i]);
-            EXPECT_EQ(h.widget<Image>("Canvas/VehicleInfo/Acimg").fillAmount(),
-                      h.manager->Acceleration[i]);
-            EXPECT_EQ(h.widget<Image>("Canvas/VehicleInfo/Hdimg").fillAmount(),
-                      h.manager->Handle[i]);
+            EXPECT_EQ(h.widget<Image>("Canvas/VehicleInfo/TSimg").fillAmount(), row.topSpeed);
+            EXPECT_EQ(h.widget<Image>("Canvas/VehicleInfo/Acimg").fillAmount(), row.acceleration);
+            EXPECT_EQ(h.widget<Image>("Canvas/VehicleInfo/Hdimg").fillAmount(), row.handling);
         };
         expectExact();
         // The bar sequences meet their targets at once and leave the exact values standing.

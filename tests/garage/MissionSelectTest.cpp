@@ -89,7 +89,9 @@ TEST(MissionSelect, MissionIsOpenExactlyUpToTheUnlockCount) {
         int mission;
         bool open;
     };
-    const Case cases[] = {{0, 0, true}, {0, 1, false}, {3, 3, true}, {3, 4, false}, {24, 24, true}};
+    // A negative count is an edited save; mission 0 stays open all the same.
+    const Case cases[] = {{0, 0, true},   {0, 1, false}, {3, 3, true},  {3, 4, false},
+                          {24, 24, true}, {-3, 0, true}, {-3, 1, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE("unlocked " + std::to_string(c.kilitliGorev) + ", mission " +
                      std::to_string(c.mission));
@@ -118,7 +120,7 @@ TEST(MissionSelect, LockIconsOfUnlockedMissionsAreHidden) {
         int kilitliGorev;
         int lastOpen;
     };
-    const Case cases[] = {{0, 0}, {3, 3}, {24, 24}, {500, 24}};
+    const Case cases[] = {{0, 0}, {3, 3}, {24, 24}, {500, 24}, {-3, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE("unlocked " + std::to_string(c.kilitliGorev));
         GarageHarness h({{"ilkkit", 1}, {"KilitliGorev", c.kilitliGorev}});

@@ -80,6 +80,46 @@ TEST(ShowroomCarousel, ButtonsWalkTheSixVehiclesAndHideAtEachEnd) {
     EXPECT_EQ(h.prefs().getInt("SonSeciliArac"), 0);
 }
 
+// The scene sets the end buttons once the start-up has settled the selection, so they are right
+// for every saved selection, also one the start-up replaced.
+TEST(ShowroomCarousel, EndButtonsMatchTheSavedSelectionAtStartUp) {
+    struct Case {
+        const char* name;
+        std::vector<PrefEntry> save;
+        int vehicle;
+        bool previous;
+        bool next;
+    };
+    const std::vector<PrefEntry> allOwned{{"ilkkit", 1}, {"Arac1", 1}, {"Arac2", 1},
+                                          {"Arac3", 1},  {"Arac4", 1}, {"Arac5", 1}};
+    auto with = [&](std::vector<PrefEntry> more) {
+        more.insert(more.end(), allOwned.begin(), allOwned.end());
+        return more;
+    };
+    const Case cases[] = {
+        {"first vehicle", with({{"SeciliArac", 0}}), 0, false, true},
+        {"a middle vehicle", with({{"SeciliArac", 2}}), 2, true, true},
+        {"vehicle 4", with({{"SeciliArac", 4}}), 4, true, true},
+        {"last vehicle", with({{"SeciliArac", 5}}), 5, true, false},
+        {"last vehicle not owned falls back to the first",
+         {{"ilkkit", 1}, {"SeciliArac", 5}, {"SonSeciliArac", 0}},
+         0,
+         false,
+         true},
+        {"selection past the showroom falls back to the last",
+         with({{"SeciliArac", 40}, {"SonSeciliArac", 5}}), 5, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GarageHarness h(c.save);
+        h.start();
+
+        EXPECT_EQ(h.shownVehicles(), std::vector<int>{c.vehicle});
+        EXPECT_EQ(h.shown(oncekiBtn), c.previous);
+        EXPECT_EQ(h.shown(sonrakiBtn), c.next);
+    }
+}
+
 TEST(ShowroomCarousel, DirectPickLeavesTheCarouselButtonsUntilTheyAreRefreshed) {
     struct Case {
         int vehicle;

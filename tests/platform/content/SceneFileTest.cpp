@@ -175,8 +175,9 @@ protected:
 
 using Change = std::function<void(json&)>;
 
-std::string changed(const Change& change) {
-    json scene = json::parse(shopScene);
+// The scene `base` with one change made, as a file's text.
+std::string changed(const Change& change, const char* base = shopScene) {
+    json scene = json::parse(base);
     change(scene);
     return scene.dump(1);
 }
@@ -387,6 +388,222 @@ TEST_F(SceneFileTest, CopyUnderOneOfItsOwnChildrenCopiesTheTreeAsItWas) {
     EXPECT_TRUE(h.scene().find("Templates/Car/Wheel/Car/Wheel")->children().empty());
     EXPECT_EQ(component<Car>("Templates/Car/Wheel/Car").Wheel,
               h.scene().find("Templates/Car/Wheel/Car/Wheel"));
+}
+
+constexpr const char* templateScene = R"({
+  "templates": {
+    "Row": {"components": [{"type": "Button", "onClick": [
+              {"target": "Shop", "op": "Shop.Pick", "arg": 0},
+              {"target": "./Badge", "op": "SceneObject.SetActive", "arg": false}]}],
+            "children": [
+              {"name": "Label", "components": [{"type": "Text", "text": "", "rect": [1, 2, 30, 40]}]},
+              {"name": "Badge", "components": [{"type": "Counter"}]}]},
+    "PricedRow": {"use": "Row", "children": [
+              {"name": "Price", "components": [{"type": "Text", "text": "free"}]}]},
+    "Card": {"children": [{"use": "Row", "name": "Inner"}]}
+  },
+  "objects": [
+    {"name": "Shop", "components": [{"type": "Shop", "Title": "List/Special/Label",
+      "Rows": [{"each": "List/Row{i}", "count": 3}, "List/Special"], "Price": 1}]},
+    {"name": "List", "children": [
+      {"use": "Row", "name": "Special", "position": [5, 6, 0],
+       "set": {"Label/Text.text": "special", "Button.onClick[0].arg": 99}},
+      {"use": "PricedRow", "repeat": {"count": 3}, "name": "Row{i}",
+       "position": {"start": [0, 100, 0], "step": [0, 30, 0]},
+       "set": {"Label/Text.text": "Row {i+1}", "Button.onClick[0].arg": "{i}",
+               "Price/Text.text": "{i}"}},
+      {"use": "Card", "name": "Card", "set": {"Inner/Label/Text.text": "deep",
+                                               "Inner/Button.onClick[0].arg": 7}}]}]
+})";
+
+TEST_F(SceneFileTest, TemplateInstancesCarryTheirOverridesNumbersAndOwnRelativePaths) {
+    std::string error;
+    ASSERT_TRUE(load(templateScene, error)) << error;
+    Shop& shop = component<Shop>("Shop");
+
+    EXPECT_EQ(shop.Title, &component<Text>("List/Special/Label"));
+    EXPECT_EQ(shop.Title->text, "special");
+    EXPECT_EQ(h.scene().find("List/Special")->transform().localPosition, (Vec3{5, 6, 0}));
+    EXPECT_EQ(shop.Title->rect, (Rect{6, 8, 30, 40})) << "a rect stands where its instance does";
+    EXPECT_EQ(shop.Rows, (std::vector<SceneObject*>{
+                             h.scene().find("List/Row0"), h.scene().find("List/Row1"),
+                             h.scene().find("List/Row2"), h.scene().find("List/Special")}));
+    EXPECT_EQ(h.scene().find("List/Row3"), nullptr);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE("row " + std::to_string(i));
+        std::string row = "List/Row" + std::to_string(i);
+        EXPECT_EQ(h.scene().find(row)->transform().localPosition,
+                  (Vec3{0, 100.0f + 30.0f * static_cast<float>(i), 0}));
+        EXPECT_EQ(component<Text>(row + "/Label").text, "Row " + std::to_string(i + 1));
+        EXPECT_EQ(component<Text>(row + "/Label").rect,
+                  (Rect{1, 102.0f + 30.0f * static_cast<float>(i), 30, 40}));
+        EXPECT_EQ(component<Text>(row + "/Price").text, std::to_string(i));
+    }
+
+    EXPECT_TRUE(component<Button>("List/Row2").click());
+    EXPECT_TRUE(component<Button>("List/Special").click());
+    EXPECT_TRUE(component<Button>("List/Card/Inner").click());
+    EXPECT_EQ(shop.picked, (std::vector<int>{2, 99, 7}));
+    EXPECT_FALSE(h.scene().find("List/Row2/Badge")->activeSelf());
+    EXPECT_TRUE(h.scene().find("List/Row1/Badge")->activeSelf());
+    EXPECT_FALSE(h.scene().find("List/Card/Inner/Badge")->activeSelf());
+    EXPECT_EQ(component<Text>("List/Card/Inner/Label").text, "deep");
+}
+
+TEST_F(SceneFileTest, RepeatOnAGridPlacesEachNumberInItsColumnAndRow) {
+    std::string error;
+    ASSERT_TRUE(load(R"({
+      "templates": {"Cell": {"components": [{"type": "Counter"}]}},
+      "objects": [{"name": "Grid", "children": [
+        {"use": "Cell", "repeat": {"from": 1, "count": 5}, "name": "Cell{i}",
+         "position": {"start": [0, 0, 0], "step": [10, 0, 0], "columns": 2, "rowStep": [0, 20, 0]}}]}]
+    })",
+                     error))
+        << error;
+    const Vec3 expected[] = {{10, 0, 0}, {0, 20, 0}, {10, 20, 0}, {0, 40, 0}, {10, 40, 0}};
+    for (int i = 1; i <= 5; ++i) {
+        SceneObject* cell = h.scene().find("Grid/Cell" + std::to_string(i));
+        ASSERT_NE(cell, nullptr) << i;
+        EXPECT_EQ(cell->transform().localPosition, expected[i - 1]) << i;
+    }
+    EXPECT_EQ(h.scene().find("Grid/Cell0"), nullptr);
+}
+
+std::string changedTemplates(const Change& change) {
+    return changed(change, templateScene);
+}
+
+json& special(json& scene) {
+    return scene["objects"][1]["children"][0];
+}
+// The template scene with one more change in the "set" of List/Special.
+std::function<std::string()> specialSets(std::string key, json value) {
+    return
+        [key, value] { return changedTemplates([&](json& s) { special(s)["set"][key] = value; }); };
+}
+json& rows(json& scene) {
+    return scene["objects"][1]["children"][1];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TemplateFaults, SceneFileFaultTest,
+    testing::Values(
+        Fault{"UnknownTemplate",
+              [] { return changedTemplates([](json& s) { special(s)["use"] = "Rwo"; }); },
+              {"object 'List/Special'", "field 'use'", "Rwo"}},
+        Fault{"UnknownTemplateInsideATemplate",
+              [] {
+                  return changedTemplates([](json& s) {
+                      s["templates"]["Card"]["children"].push_back({{"use", "Nope"}});
+                  });
+              },
+              {"object 'templates/Card'", "field 'use'", "Nope"}},
+        Fault{"TemplateThatUsesItselfThroughAnother",
+              [] {
+                  return changedTemplates([](json& s) {
+                      s["templates"]["Row"]["children"].push_back(
+                          {{"use", "PricedRow"}, {"name", "Loop"}});
+                  });
+              },
+              {"templates/", "field 'use'", "uses itself", "Row → PricedRow → Row"}},
+        Fault{"TemplateThatUsesItselfDirectly",
+              [] {
+                  return changedTemplates([](json& s) { s["templates"]["Card"]["use"] = "Card"; });
+              },
+              {"object 'templates/Card'", "Card → Card"}},
+        Fault{"OverrideOfAnUnknownField",
+              specialSets("Label/Text.txt", "x"),
+              {"object 'List/Special'", "field 'set.Label/Text.txt'", "no field 'txt'"}},
+        Fault{"OverrideOfAnObjectTheTemplateLacks",
+              specialSets("Lable/Text.text", "x"),
+              {"object 'List/Special'", "field 'set.Lable/Text.text'", "'Lable'"}},
+        Fault{"OverrideOfAComponentTheObjectLacks",
+              specialSets("Label/Button.label", "x"),
+              {"object 'List/Special'", "field 'set.Label/Button.label'", "no Button"}},
+        Fault{"OverrideOfAListEntryTheTemplateLacks",
+              specialSets("Button.onClick[5].arg", 1),
+              {"object 'List/Special'", "field 'set.Button.onClick[5].arg'", "[5]"}},
+        Fault{"OverrideOfTheWrongKind",
+              specialSets("Label/Text.text", 5),
+              {"object 'List/Special'", "field 'set.Label/Text.text'", "wrong kind"}},
+        Fault{"OverrideTheOperationRefuses",
+              specialSets("Button.onClick[0].arg", 1.5),
+              {"object 'List/Special'", "component Button", "field 'onClick[0]'"}},
+        Fault{"OverrideIntoANestedInstanceOfAnUnknownField",
+              [] {
+                  return changedTemplates([](json& s) {
+                      s["objects"][1]["children"][2]["set"]["Inner/Label/Text.colour"] = "x";
+                  });
+              },
+              {"object 'List/Card/Inner'", "field 'set.Label/Text.colour'"}},
+        Fault{"RelativePathOutsideAnInstance",
+              [] {
+                  return changedTemplates(
+                      [](json& s) { s["objects"][0]["components"][0]["Title"] = "./Label"; });
+              },
+              {"object 'Shop'", "field 'Title'", "./Label"}},
+        Fault{"RepeatWithoutATemplate",
+              [] { return changedTemplates([](json& s) { rows(s).erase("use"); }); },
+              {"object 'List'", "field 'repeat'"}},
+        Fault{"RepeatCountThatIsNoWholeNumber",
+              [] { return changedTemplates([](json& s) { rows(s)["repeat"]["count"] = "3"; }); },
+              {"object 'List'", "field 'repeat'", "'count' must be a whole number"}},
+        Fault{"RepeatedPositionWithoutAStep",
+              [] { return changedTemplates([](json& s) { rows(s)["position"].erase("step"); }); },
+              {"object 'List'", "field 'position'"}},
+        Fault{"ListWithACountPastTheLimit",
+              [] {
+                  return changedTemplates([](json& s) {
+                      s["objects"][0]["components"][0]["Rows"][0]["count"] = 1000000;
+                  });
+              },
+              {"object 'Shop'", "component Shop", "field 'Rows'"}}),
+    test::RowName{});
+
+// A chain of objects `levels` deep, each named L1, L2, …
+std::string nested(int levels) {
+    std::string open;
+    std::string close;
+    for (int i = 1; i <= levels; ++i) {
+        open += R"({"name": "L)" + std::to_string(i) + R"(", "children": [)";
+        close += "]}";
+    }
+    return R"({"objects": [)" + open + close + "]}";
+}
+
+TEST_F(SceneFileTest, SixtyFourLevelsLoadAndTheSixtyFifthIsRefusedByName) {
+    std::string error;
+    EXPECT_TRUE(load(nested(64), error)) << error;
+
+    std::string deepest = "L1";
+    for (int i = 2; i <= 65; ++i) {
+        deepest += "/L" + std::to_string(i);
+    }
+    EXPECT_FALSE(load(nested(65), error));
+    EXPECT_NE(error.find(path), std::string::npos) << error;
+    EXPECT_NE(error.find("object '" + deepest + "'"), std::string::npos) << error;
+    EXPECT_NE(error.find("64 levels"), std::string::npos) << error;
+}
+
+// Nesting the file itself far past the limit, or making it through templates, is refused the same
+// way and neither exhausts the stack.
+TEST_F(SceneFileTest, NestingFarPastTheLimitIsRefusedWithoutRunningOutOfStack) {
+    std::string error;
+    EXPECT_FALSE(load(nested(10000), error));
+    EXPECT_NE(error.find("object 'L1/L2/L3/"), std::string::npos) << error;
+    EXPECT_NE(error.find("64 levels"), std::string::npos) << error;
+
+    json chain = {{"objects", {{{"use", "T0"}}}}, {"templates", json::object()}};
+    for (int i = 0; i < 100; ++i) {
+        json body = {{"name", "N" + std::to_string(i)}};
+        if (i + 1 < 100) {
+            body["children"] = {{{"use", "T" + std::to_string(i + 1)}}};
+        }
+        chain["templates"]["T" + std::to_string(i)] = body;
+    }
+    EXPECT_FALSE(load(chain.dump(), error));
+    EXPECT_NE(error.find("object 'N0/N1/N2/"), std::string::npos) << error;
+    EXPECT_NE(error.find("64 levels"), std::string::npos) << error;
 }
 
 }  // namespace

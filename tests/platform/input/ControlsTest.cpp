@@ -29,6 +29,11 @@ public:
     std::vector<std::string> seen;
 };
 
+// A gauge that takes presses through an override it keeps private.
+class Gauge : public Component {
+    void onPointerDown(const PointerEvent&) override {}
+};
+
 const std::initializer_list<std::string_view> pointerHooks = {
     "pointerEnter", "pointerExit", "pointerDown", "pointerUp", "pointerClick", "drag", "endDrag"};
 
@@ -58,6 +63,7 @@ public:
             buy.addChild("Lock").addComponent<Image>().rect = {480, 100, 20, 20};
 
             canvas.addChild("Plain").addComponent<Image>().rect = {600, 100, 100, 100};
+            canvas.addChild("Gauge").addComponent<Gauge>();
 
             SceneObject& hidden = canvas.addChild("Hidden");
             hidden.addComponent<Image>().rect = {800, 100, 100, 100};
@@ -149,6 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](ControlsTest& f) { f.h.scene().find("Canvas/Picker")->destroy(); }, clickIt,
                    "hidden"},
         RefusalRow{"ImageWithoutAHandler", "Canvas/Plain", {}, clickIt, "not a control"},
+        RefusalRow{"PrivateHandlerAnswers", "Canvas/Gauge", {}, clickIt, ""},
         RefusalRow{"NoSuchObject", "Canvas/Nothing", {}, clickIt, "no such object"},
         RefusalRow{"HoldOfAPlainImage",
                    "Canvas/Plain",
@@ -213,8 +220,10 @@ TEST_F(ControlsTest, DragOfAControlNotHeldIsAWholeSwipe) {
 TEST_F(ControlsTest, HoldAndReleaseOfAButtonClicksItButNotOnceItIsHidden) {
     controls().hold("Canvas/Buy");
     EXPECT_TRUE(garageShown());
+    EXPECT_TRUE(controls().pressed(*h.scene().find("Canvas/Buy")));
     controls().release("Canvas/Buy");
     EXPECT_FALSE(garageShown());
+    EXPECT_FALSE(controls().pressed(*h.scene().find("Canvas/Buy")));
 
     h.scene().find("Garage")->setActive(true);
     controls().hold("Canvas/Buy");
@@ -397,6 +406,18 @@ TEST_F(ControlsTest, ScreenPressThatMovesOffTheButtonDoesNotClickIt) {
     controls().pointerUp(1, 420, 300);
     h.steps(3);
     EXPECT_TRUE(garageShown());
+}
+
+TEST_F(ControlsTest, ScriptPointerKeepsOffTheWindowsMouse) {
+    controls().pointerMove(0, 700, 700);
+    h.step();
+    controls().hold("Canvas/Picker");
+    h.step();
+    ASSERT_EQ(controls().touchCount(), 1);
+    EXPECT_EQ(controls().touches()[0].pointerId, 1);
+    controls().pointerMove(0, 710, 700);
+    h.step();
+    EXPECT_EQ(touchPhase(0), "stationary");
 }
 
 TEST_F(ControlsTest, MouseHoversInAndOutAndDragsPastTheThreshold) {

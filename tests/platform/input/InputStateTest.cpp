@@ -172,17 +172,18 @@ TEST(InputState, SecondaryButtonTapIsHeldForOneFrame) {
     EXPECT_FALSE(input.secondaryHeld());
 }
 
-TEST(InputState, FreePointerIdSkipsPointersDownOrWaiting) {
+TEST(InputState, PointerIsBusyFromItsPressUntilItsTouchHasEnded) {
     InputState input;
-    EXPECT_EQ(input.freePointerId(), 0);
+    EXPECT_FALSE(input.pointerBusy(0));
     input.pointer({Kind::Down, 0, 1, 1});
-    EXPECT_EQ(input.freePointerId(), 1);
+    EXPECT_TRUE(input.pointerBusy(0));
+    EXPECT_FALSE(input.pointerBusy(1));
     input.latch();
-    EXPECT_EQ(input.freePointerId(), 1);
     input.pointer({Kind::Up, 0, 1, 1});
     input.latch();
+    EXPECT_TRUE(input.pointerBusy(0));
     input.latch();
-    EXPECT_EQ(input.freePointerId(), 0);
+    EXPECT_FALSE(input.pointerBusy(0));
 }
 
 }  // namespace

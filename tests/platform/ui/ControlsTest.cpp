@@ -89,6 +89,15 @@ TEST_F(ControlsTest, InputFieldPassesItsTextAsTypedAndWhenEditingEnds) {
     EXPECT_EQ(settings->seen, (std::vector<std::string>{"named 34AB", "named done"}));
 }
 
+TEST_F(ControlsTest, InputFieldTapGivesItTheKeyboardUntilEditingEnds) {
+    InputField& plate = canvas->addChild("Plate").addComponent<InputField>();
+    EXPECT_FALSE(plate.isFocused());
+    sendPointer(plate.object(), PointerHook::Click, {});
+    EXPECT_TRUE(plate.isFocused());
+    plate.endEdit();
+    EXPECT_FALSE(plate.isFocused());
+}
+
 TEST_F(ControlsTest, ScrollbarDragMovesItsValueByTheTrackLeftBesideTheHandle) {
     Scrollbar& bar = canvas->addChild("List").addComponent<Scrollbar>();
     bar.rect = {0, 0, 20, 300};

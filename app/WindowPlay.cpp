@@ -1,0 +1,172 @@
+// `roadside play` in a window: the frame loop with SDL's events, drawing and frame statistics.
+#include "app/WindowPlay.h"
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <iostream>
+
+#include "app/PlayScript.h"
+#include "platform/core/PauseTarget.h"
+#include "platform/log/Log.h"
+#include "platform/store/PrefStore.h"
+#include "platform/window/FrameStats.h"
+#include "platform/window/GameWindow.h"
+#include "platform/window/PngFile.h"
+#include "platform/window/SdlAudioDevice.h"
+#include "platform/window/SdlInput.h"
+#include "platform/window/TextEditing.h"
+#include "platform/window/WindowRenderer.h"
+
+namespace rs {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Pauses as the scene's pause button would; a scene without a pause (the garage) runs on.
+void pauseScene(Runtime& runtime) {
+    if (Scene* scene = runtime.activeScene()) {
+        if (auto* target = scene->findObjectOfType<PauseTarget>()) {
+            target->pauseGame();
+        }
+    }
+}
+
+bool runScript(Game& game, const std::string& path) {
+    std::ifstream file;
+    if (path != "-") {
+        file.open(path);
+        if (!file) {
+            std::cerr << "roadside: cannot read the script " << path << "\n";
+            return false;
+        }
+    }
+    std::istream& in = path == "-" ? std::cin : file;
+    return runPlayScript(game, in, std::cout, std::cerr).exitCode == 0 &&
+           !game.runtime().stopReason();
+}
+
+int takePicture(Game& game, WindowRenderer& renderer, const WindowPlayOptions& options) {
+    if (!renderer.drawOffscreen(options.width, options.height)) {
+        std::cerr << "roadside: the GL driver cannot draw a " << options.width << "x"
+                  << options.height << " picture\n";
+        return 1;
+    }
+    Runtime& runtime = game.runtime();
+    runtime.addFrameSystem(FrameStage::Render, renderer);
+    const long long frames = std::max(options.frames, 1LL);
+    for (long long i = 0; i < frames; ++i) {
+        runtime.step(1.0 / 60.0);
+        if (const auto& reason = runtime.stopReason()) {
+            std::cout << "run ended: " << *reason << "\n";
+            break;
+        }
+    }
+    runtime.removeFrameSystem(renderer);
+    if (!writePng(options.screenshot, options.width, options.height, renderer.readPicture())) {
+        std::cerr << "roadside: cannot write " << options.screenshot << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+void playUntilClosed(Game& game, GameWindow& window, WindowRenderer& renderer,
+                     const WindowPlayOptions& options) {
+    Runtime& runtime = game.runtime();
+    SdlInput input;
+    TextEditing editing;
+    FrameStats stats;
+    renderer.setTextEditing(&editing);
+    runtime.addFrameSystem(FrameStage::Render, renderer);
+    Clock::time_point last = Clock::now();
+    for (long long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
+        WindowRequests requests = input.pump(window.handle(), game.controls(), editing);
+        if (requests.quit) {
+            break;
+        }
+        if (requests.toggleFullscreen) {
+            window.toggleFullscreen();
+        }
+        if (requests.pause) {
+            pauseScene(runtime);
+        }
+        int width = 0, height = 0;
+        window.drawableSize(width, height);
+        renderer.drawToWindow(width, height);
+
+        const Clock::time_point start = Clock::now();
+        // A long stall (a dragged window, a breakpoint) counts as a tenth of a second, so the
+        // game does not leap ahead when it comes back.
+        const double dt = std::clamp(std::chrono::duration<double>(start - last).count(), 0.0, 0.1);
+        last = start;
+        runtime.step(dt);
+        if (Scene* scene = runtime.activeScene()) {
+            editing.afterFrame(*scene);
+        }
+        const double stepped = secondsSince(start);
+        const Clock::time_point swapStart = Clock::now();
+        window.swap();
+        const double swapped = secondsSince(swapStart);
+        if (const auto& reason = runtime.stopReason()) {
+            std::cout << "run ended: " << *reason << "\n";
+            break;
+        }
+        std::string report;
+        if (options.stats && stats.add(secondsSince(start), stepped - renderer.lastRenderSeconds(),
+                                       renderer.lastRenderSeconds() + swapped, report)) {
+            std::cout << report << std::endl;
+        }
+    }
+    runtime.removeFrameSystem(renderer);
+    renderer.setTextEditing(nullptr);
+}
+
+}  // namespace
+
+int playInWindow(const WindowPlayOptions& options, Log& log) {
+    const bool picture = !options.screenshot.empty();
+    GameWindow window;
+    WindowOptions windowOptions;
+    windowOptions.width = options.width;
+    windowOptions.height = options.height;
+    windowOptions.hidden = picture;
+    windowOptions.vsync = !picture;
+    std::string error;
+    if (!window.open(windowOptions, error)) {
+        std::cerr << "roadside: " << error << "\n";
+        return exitNoDisplay;
+    }
+    // A picture is taken in silence; a player hears the game unless the machine has no sound.
+    std::unique_ptr<AudioDevice> sound = picture ? nullptr : SdlAudioDevice::open(log);
+    Game game(options.game, log, openSqliteBackend(resolveDataDir(options.game.dataDir), log),
+              std::move(sound));
+    WindowRenderer renderer(log, game.engine().quality, defaultFontFile());
+    if (!renderer.ok()) {
+        std::cerr << "roadside: " << renderer.error() << "\n";
+        return 1;
+    }
+    if (picture) {
+        game.runtime().setFramesWaitForLoads(true);
+    }
+    if (!game.start(error)) {
+        std::cerr << "roadside: " << error << "\n";
+        return 1;
+    }
+    int code = 0;
+    if (!options.script.empty() && !runScript(game, options.script)) {
+        code = game.runtime().stopReason() ? 0 : 2;
+    } else if (picture) {
+        code = takePicture(game, renderer, options);
+    } else {
+        playUntilClosed(game, window, renderer, options);
+    }
+    game.runtime().quit();
+    return code;
+}
+
+}  // namespace rs

@@ -1,0 +1,408 @@
+// Physics world: the fixed step, pose hand-over with scene objects, and trigger bookkeeping.
+#include "platform/physics/PhysicsWorld.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/SceneObject.h"
+#include "platform/physics/BulletMath.h"
+#include "platform/physics/PhysicsBody.h"
+#include "platform/physics/PhysicsTrigger.h"
+
+namespace rs {
+
+namespace {
+
+// Tells bodies and volumes apart among Bullet's collision objects.
+enum ObjectKind { BodyObject = 1, TriggerObject = 2 };
+
+// Collision groups: a volume meets only moving bodies, so static ground inside a parking slot
+// costs nothing, and wheel rays never stop at a volume.
+constexpr int staticGroup = btBroadphaseProxy::StaticFilter;
+constexpr int dynamicGroup = btBroadphaseProxy::DefaultFilter;
+constexpr int kinematicGroup = btBroadphaseProxy::KinematicFilter;
+constexpr int triggerGroup = btBroadphaseProxy::SensorTrigger;
+constexpr int allGroups = btBroadphaseProxy::AllFilter;
+
+// Room for the reports of a busy step, so a steady step never grows the list.
+constexpr size_t usualEvents = 32;
+
+// Side of a patch of scenery in metres: a vehicle meets a handful of patches at a time.
+constexpr float cellSize = 256;
+
+std::int64_t cellKey(const btVector3& at) {
+    auto x = static_cast<std::int64_t>(std::floor(at.x() / cellSize));
+    auto z = static_cast<std::int64_t>(std::floor(at.z() / cellSize));
+    return (x << 32) ^ (z & 0xffffffff);
+}
+
+bool touching(const btPersistentManifold& manifold) {
+    for (int i = 0; i < manifold.getNumContacts(); ++i) {
+        if (manifold.getContactPoint(i).getDistance() <= 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+template <class T>
+void eraseValue(std::vector<T*>& list, const T* value) {
+    list.erase(std::remove(list.begin(), list.end(), value), list.end());
+}
+
+}  // namespace
+
+// One patch of the static scenery: the shapes of its static bodies as one compound, in one
+// Bullet body that joins the world while it holds any.
+struct SceneryCell {
+    SceneryCell()
+        : body(btRigidBody::btRigidBodyConstructionInfo(0, nullptr, &shape, btVector3(0, 0, 0))) {
+        body.setFriction(0.8f);
+    }
+    btCompoundShape shape;
+    btRigidBody body;
+    std::vector<PhysicsBody*> members;
+    bool inWorld = false;
+};
+
+PhysicsWorld::PhysicsWorld()
+    : configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
+      dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
+      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
+                                                       solver_.get(), configuration_.get())) {
+    world_->setGravity(btVector3(0, -9.81f, 0));
+    // Bounds of static geometry never change by themselves; recomputing every building's bounds
+    // each step would make a step cost the size of the city.
+    world_->setForceUpdateAllAabbs(false);
+    events_.reserve(usualEvents);
+}
+
+PhysicsWorld::PhysicsWorld(Scene& scene) : PhysicsWorld() {
+    scene_ = &scene;
+    scene.addFixedStepSystem(*this);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    if (scene_ != nullptr) {
+        scene_->removeFixedStepSystem(*this);
+    }
+    // Whatever still holds a body or volume must not reach back into a dead world.
+    for (int i = world_->getNumCollisionObjects() - 1; i >= 0; --i) {
+        btCollisionObject* object = world_->getCollisionObjectArray()[i];
+        if (object->getUserIndex() == BodyObject) {
+            static_cast<PhysicsBody*>(object->getUserPointer())->world_ = nullptr;
+        } else if (object->getUserIndex() == TriggerObject) {
+            static_cast<PhysicsTrigger*>(object->getUserPointer())->world_ = nullptr;
+        }
+        world_->removeCollisionObject(object);
+    }
+    for (auto& [key, cell] : scenery_) {
+        for (PhysicsBody* body : cell->members) {
+            body->world_ = nullptr;
+            body->cell_ = nullptr;
+            body->child_ = -1;
+        }
+    }
+}
+
+void PhysicsWorld::step(double dt) {
+    if (!(dt > 0)) {
+        return;
+    }
+    takeOwnerPoses();
+    world_->stepSimulation(static_cast<btScalar>(dt), 0);
+    ++steps_;
+    time_ += dt;
+    giveOwnerPoses();
+    findOverlaps();
+    report();
+}
+
+void PhysicsWorld::addBody(PhysicsBody& body) {
+    if (body.world_ == this) {
+        return;
+    }
+    if (body.world_ != nullptr) {
+        body.world_->removeBody(body);
+    }
+    btRigidBody& rb = body.bullet();
+    rb.setUserIndex(BodyObject);
+    switch (body.motion()) {
+        case BodyMotion::Static:
+            if (body.shape().spec().kind == ShapeKind::Plane) {
+                world_->addRigidBody(&rb, staticGroup, allGroups ^ (staticGroup | triggerGroup));
+            } else {
+                addScenery(body);
+            }
+            break;
+        case BodyMotion::Dynamic:
+            world_->addRigidBody(&rb, dynamicGroup, allGroups);
+            moving_.push_back(&body);
+            break;
+        case BodyMotion::Kinematic:
+            world_->addRigidBody(&rb, kinematicGroup, allGroups ^ (staticGroup | kinematicGroup));
+            moving_.push_back(&body);
+            break;
+    }
+    body.world_ = this;
+}
+
+void PhysicsWorld::removeBody(PhysicsBody& body) {
+    if (body.world_ != this) {
+        return;
+    }
+    if (body.cell_ != nullptr) {
+        removeScenery(body);
+    } else {
+        // A joint to a body that is gone would reach into freed memory at the next step.
+        for (int i = world_->getNumConstraints() - 1; i >= 0; --i) {
+            btTypedConstraint* joint = world_->getConstraint(i);
+            if (&joint->getRigidBodyA() == &body.bullet() ||
+                &joint->getRigidBodyB() == &body.bullet()) {
+                world_->removeConstraint(joint);
+            }
+        }
+        world_->removeRigidBody(&body.bullet());
+    }
+    eraseValue(moving_, &body);
+    for (PhysicsTrigger* trigger : triggers_) {
+        std::erase_if(trigger->inside_,
+                      [&](const PhysicsTrigger::Overlap& o) { return o.body == &body; });
+    }
+    forgetEvents(nullptr, &body);
+    body.world_ = nullptr;
+}
+
+void PhysicsWorld::addTrigger(PhysicsTrigger& trigger) {
+    if (trigger.world_ == this) {
+        return;
+    }
+    if (trigger.world_ != nullptr) {
+        trigger.world_->removeTrigger(trigger);
+    }
+    trigger.bullet().setUserIndex(TriggerObject);
+    world_->addCollisionObject(&trigger.bullet(), triggerGroup, dynamicGroup | kinematicGroup);
+    triggers_.push_back(&trigger);
+    trigger.world_ = this;
+}
+
+void PhysicsWorld::removeTrigger(PhysicsTrigger& trigger) {
+    if (trigger.world_ != this) {
+        return;
+    }
+    world_->removeCollisionObject(&trigger.bullet());
+    eraseValue(triggers_, &trigger);
+    trigger.inside_.clear();
+    forgetEvents(&trigger, nullptr);
+    trigger.world_ = nullptr;
+}
+
+void PhysicsWorld::addAction(btActionInterface& action) {
+    world_->addAction(&action);
+}
+
+void PhysicsWorld::removeAction(btActionInterface& action) {
+    world_->removeAction(&action);
+}
+
+void PhysicsWorld::addJoint(btTypedConstraint& joint, bool linkedBodiesCollide) {
+    world_->addConstraint(&joint, !linkedBodiesCollide);
+}
+
+void PhysicsWorld::removeJoint(btTypedConstraint& joint) {
+    if (holdsJoint(joint)) {
+        world_->removeConstraint(&joint);
+    }
+}
+
+bool PhysicsWorld::holdsJoint(const btTypedConstraint& joint) const {
+    for (int i = 0; i < world_->getNumConstraints(); ++i) {
+        if (world_->getConstraint(i) == &joint) {
+            return true;
+        }
+    }
+    return false;
+}
+
+Vec3 PhysicsWorld::gravity() const {
+    return fromBullet(world_->getGravity());
+}
+
+void PhysicsWorld::setGravity(Vec3 acceleration) {
+    world_->setGravity(toBullet(acceleration));
+}
+
+void PhysicsWorld::bodyMoved(PhysicsBody& body) {
+    if (body.cell_ == nullptr) {
+        world_->updateSingleAabb(&body.bullet());
+        return;
+    }
+    const btTransform& pose = body.bullet().getWorldTransform();
+    auto home = scenery_.find(cellKey(pose.getOrigin()));
+    if (home != scenery_.end() && home->second.get() == body.cell_) {
+        body.cell_->shape.updateChildTransform(body.child_, pose);
+        refresh(*body.cell_);
+    } else {
+        removeScenery(body);
+        addScenery(body);
+    }
+}
+
+void PhysicsWorld::addScenery(PhysicsBody& body) {
+    const btTransform& pose = body.bullet().getWorldTransform();
+    std::unique_ptr<SceneryCell>& slot = scenery_[cellKey(pose.getOrigin())];
+    if (!slot) {
+        slot = std::make_unique<SceneryCell>();
+    }
+    SceneryCell& cell = *slot;
+    cell.shape.addChildShape(pose, &body.shape().bullet());
+    cell.members.push_back(&body);
+    body.cell_ = &cell;
+    body.child_ = static_cast<int>(cell.members.size()) - 1;
+    refresh(cell);
+}
+
+void PhysicsWorld::removeScenery(PhysicsBody& body) {
+    SceneryCell& cell = *body.cell_;
+    // Bullet moves the last child into the freed place; so do the members.
+    auto index = static_cast<size_t>(body.child_);
+    cell.shape.removeChildShapeByIndex(body.child_);
+    cell.members[index] = cell.members.back();
+    cell.members[index]->child_ = body.child_;
+    cell.members.pop_back();
+    cell.shape.recalculateLocalAabb();
+    body.cell_ = nullptr;
+    body.child_ = -1;
+    refresh(cell);
+}
+
+void PhysicsWorld::refresh(SceneryCell& cell) {
+    bool wanted = !cell.members.empty();
+    if (cell.inWorld && !wanted) {
+        world_->removeRigidBody(&cell.body);
+    } else if (!cell.inWorld && wanted) {
+        world_->addRigidBody(&cell.body, staticGroup, allGroups ^ (staticGroup | triggerGroup));
+    } else if (wanted) {
+        world_->updateSingleAabb(&cell.body);
+    }
+    cell.inWorld = wanted;
+}
+
+void PhysicsWorld::triggerMoved(PhysicsTrigger& trigger) {
+    world_->updateSingleAabb(&trigger.bullet());
+}
+
+void PhysicsWorld::takeOwnerPoses() {
+    for (PhysicsBody* body : moving_) {
+        if (body->motion() == BodyMotion::Kinematic && body->owner() != nullptr) {
+            body->bullet().setWorldTransform(
+                toBullet(body->owner()->worldPosition(), body->owner()->worldRotation()));
+        }
+    }
+    for (PhysicsTrigger* trigger : triggers_) {
+        if (trigger->owner() == nullptr) {
+            continue;
+        }
+        btTransform pose =
+            toBullet(trigger->owner()->worldPosition(), trigger->owner()->worldRotation());
+        btTransform& current = trigger->bullet().getWorldTransform();
+        if (!(pose.getOrigin() == current.getOrigin()) ||
+            !(pose.getBasis() == current.getBasis())) {
+            current = pose;
+            world_->updateSingleAabb(&trigger->bullet());
+        }
+    }
+}
+
+void PhysicsWorld::giveOwnerPoses() {
+    for (PhysicsBody* body : moving_) {
+        if (body->motion() == BodyMotion::Dynamic && body->owner() != nullptr) {
+            const btTransform& t = body->bullet().getWorldTransform();
+            body->owner()->setWorldPosition(fromBullet(t.getOrigin()));
+            body->owner()->setWorldRotation(fromBullet(t.getRotation()));
+        }
+    }
+}
+
+void PhysicsWorld::findOverlaps() {
+    if (triggers_.empty()) {
+        return;
+    }
+    for (int i = 0; i < dispatcher_->getNumManifolds(); ++i) {
+        const btPersistentManifold& manifold = *dispatcher_->getManifoldByIndexInternal(i);
+        const btCollisionObject* a = manifold.getBody0();
+        const btCollisionObject* b = manifold.getBody1();
+        if (a->getUserIndex() == BodyObject && b->getUserIndex() == TriggerObject) {
+            std::swap(a, b);
+        }
+        if (a->getUserIndex() != TriggerObject || b->getUserIndex() != BodyObject ||
+            !touching(manifold)) {
+            continue;
+        }
+        noteOverlap(*static_cast<PhysicsTrigger*>(a->getUserPointer()),
+                    *static_cast<PhysicsBody*>(b->getUserPointer()));
+    }
+    for (PhysicsTrigger* trigger : triggers_) {
+        auto& inside = trigger->inside_;
+        for (auto it = inside.begin(); it != inside.end();) {
+            if (it->seenAtStep == steps_) {
+                ++it;
+            } else {
+                events_.push_back({Report::Exit, trigger, it->body});
+                it = inside.erase(it);
+            }
+        }
+    }
+}
+
+void PhysicsWorld::noteOverlap(PhysicsTrigger& trigger, PhysicsBody& body) {
+    for (PhysicsTrigger::Overlap& o : trigger.inside_) {
+        if (o.body == &body) {
+            // A compound body can touch a volume with several manifolds: one stay per step.
+            if (o.seenAtStep != steps_) {
+                o.seenAtStep = steps_;
+                events_.push_back({Report::Stay, &trigger, &body});
+            }
+            return;
+        }
+    }
+    trigger.inside_.push_back({&body, steps_});
+    events_.push_back({Report::Enter, &trigger, &body});
+}
+
+void PhysicsWorld::report() {
+    // By index: a listener that removes a body or volume blanks its pending reports.
+    for (size_t i = 0; i < events_.size(); ++i) {
+        TriggerEvent e = events_[i];
+        if (e.trigger == nullptr || e.trigger->listener() == nullptr) {
+            continue;
+        }
+        TriggerListener& listener = *e.trigger->listener();
+        switch (e.report) {
+            case Report::Enter:
+                listener.triggerEnter(*e.trigger, *e.body);
+                break;
+            case Report::Stay:
+                listener.triggerStay(*e.trigger, *e.body);
+                break;
+            case Report::Exit:
+                listener.triggerExit(*e.trigger, *e.body);
+                break;
+        }
+    }
+    events_.clear();
+}
+
+void PhysicsWorld::forgetEvents(const PhysicsTrigger* trigger, const PhysicsBody* body) {
+    for (TriggerEvent& e : events_) {
+        if ((trigger != nullptr && e.trigger == trigger) || (body != nullptr && e.body == body)) {
+            e.trigger = nullptr;
+        }
+    }
+}
+
+}  // namespace rs

@@ -1,0 +1,222 @@
+// Vehicle controller: the vehicle dynamics as a component, the current player vehicle and the
+// drawn wheels.
+#include "platform/vehicle/VehicleController.h"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/core/Describe.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/log/Log.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
+
+namespace rs {
+
+namespace {
+
+VehicleController* currentVehicle = nullptr;
+MobileControlMode controlMode = MobileControlMode::TouchButtons;
+
+std::array<VehicleDynamics::Wheel, 2> axleWheels(VehicleController::Axle axle) {
+    if (axle == VehicleController::Axle::Front) {
+        return {VehicleDynamics::FrontLeft, VehicleDynamics::FrontRight};
+    }
+    return {VehicleDynamics::RearLeft, VehicleDynamics::RearRight};
+}
+
+}  // namespace
+
+void VehicleController::describe(Describe<VehicleController>& d) {
+    d.bind("tuning", &VehicleController::tuning)
+        .optional()
+        .bind("Wheels", &VehicleController::Wheels)
+        .optional()
+        .bind("hitchPoint", &VehicleController::hitchPoint)
+        .optional()
+        .bind("drivable", &VehicleController::drivable)
+        .optional()
+        .bind("engineOnAtStart", &VehicleController::engineOnAtStart)
+        .optional()
+        .op("GearUp", &VehicleController::shiftUp)
+        .op("GearDown", &VehicleController::shiftDown);
+}
+
+VehicleController* VehicleController::current() {
+    return currentVehicle;
+}
+
+MobileControlMode VehicleController::mobileControlMode() {
+    return controlMode;
+}
+
+void VehicleController::setMobileControlMode(MobileControlMode mode) {
+    controlMode = mode;
+}
+
+VehicleDynamics* VehicleController::dynamics() {
+    if (dynamics_ || missingBody_) {
+        return dynamics_.get();
+    }
+    RigidBody* body = object().getComponent<RigidBody>();
+    if (body == nullptr) {
+        missingBody_ = true;
+        log().error("VehicleController on '" + object().path() + "' has no RigidBody");
+        return nullptr;
+    }
+    dynamics_ = std::make_unique<VehicleDynamics>(body->body(), tuning);
+    body->mass = dynamics_->spec().mass;
+    if (!engineOnAtStart) {
+        dynamics_->killEngine();
+    }
+    return dynamics_.get();
+}
+
+float VehicleController::speedKmh() {
+    VehicleDynamics* d = dynamics();
+    return d == nullptr ? 0.0f : d->speedKmh();
+}
+
+float VehicleController::forwardSpeedKmh() {
+    VehicleDynamics* d = dynamics();
+    return d == nullptr ? 0.0f : d->forwardSpeedKmh();
+}
+
+bool VehicleController::engineRunning() {
+    VehicleDynamics* d = dynamics();
+    return d != nullptr && d->engineRunning();
+}
+
+void VehicleController::startEngine() {
+    if (VehicleDynamics* d = dynamics()) {
+        d->startEngine();
+    }
+}
+
+void VehicleController::killEngine() {
+    if (VehicleDynamics* d = dynamics()) {
+        d->killEngine();
+    }
+}
+
+bool VehicleController::semiAutomatic() {
+    VehicleDynamics* d = dynamics();
+    return d != nullptr && d->gearMode() == GearMode::SemiAutomatic;
+}
+
+void VehicleController::setSemiAutomatic(bool on) {
+    if (VehicleDynamics* d = dynamics()) {
+        d->setGearMode(on ? GearMode::SemiAutomatic : GearMode::Automatic);
+    }
+}
+
+int VehicleController::gear() {
+    VehicleDynamics* d = dynamics();
+    return d == nullptr ? 1 : d->gear();
+}
+
+void VehicleController::shiftUp() {
+    if (VehicleDynamics* d = dynamics()) {
+        d->shiftUp();
+    }
+}
+
+void VehicleController::shiftDown() {
+    if (VehicleDynamics* d = dynamics()) {
+        d->shiftDown();
+    }
+}
+
+void VehicleController::setInputs(float throttle, float brake, float steer, float handbrake,
+                                  float boost) {
+    VehicleDynamics* d = dynamics();
+    if (d != nullptr && drivable) {
+        d->setInputs({throttle, brake, steer, handbrake, boost});
+    }
+}
+
+float VehicleController::camber(int wheel) {
+    VehicleDynamics* d = dynamics();
+    return d == nullptr ? 0.0f : d->camber(wheel);
+}
+
+void VehicleController::setCamber(int wheel, float degrees) {
+    if (VehicleDynamics* d = dynamics()) {
+        d->setCamber(wheel, degrees);
+    }
+}
+
+float VehicleController::suspensionDistance(int wheel) {
+    VehicleDynamics* d = dynamics();
+    return d == nullptr ? 0.0f : d->suspensionDistance(wheel);
+}
+
+void VehicleController::setSuspensionDistance(int wheel, float metres) {
+    if (VehicleDynamics* d = dynamics()) {
+        d->setSuspensionDistance(wheel, metres);
+    }
+}
+
+void VehicleController::setAxleCamber(Axle axle, float degrees) {
+    for (int wheel : axleWheels(axle)) {
+        setCamber(wheel, degrees);
+    }
+}
+
+void VehicleController::setAxleSuspensionDistance(Axle axle, float metres) {
+    for (int wheel : axleWheels(axle)) {
+        setSuspensionDistance(wheel, metres);
+    }
+}
+
+Vec3 VehicleController::hitchPosition() const {
+    return object().worldPosition() + object().worldRotation().rotate(hitchPoint);
+}
+
+void VehicleController::onEnable() {
+    VehicleDynamics* d = dynamics();
+    if (d == nullptr) {
+        return;
+    }
+    d->join(scene().service<PhysicsWorld>());
+    if (drivable) {
+        currentVehicle = this;
+    }
+}
+
+void VehicleController::onDisable() {
+    if (dynamics_) {
+        dynamics_->leave();
+    }
+    leaveCurrent();
+}
+
+void VehicleController::onDestroy() {
+    leaveCurrent();
+}
+
+void VehicleController::leaveCurrent() {
+    if (currentVehicle == this) {
+        currentVehicle = nullptr;
+    }
+}
+
+void VehicleController::lateUpdate() {
+    if (!dynamics_ || Wheels.empty()) {
+        return;
+    }
+    Vec3 position = object().worldPosition();
+    Quat rotation = object().worldRotation();
+    size_t count = std::min<size_t>(Wheels.size(), VehicleDynamics::wheelCount);
+    for (size_t i = 0; i < count; ++i) {
+        if (Wheels[i] == nullptr) {
+            continue;
+        }
+        WheelPose pose = dynamics_->wheelPose(static_cast<int>(i));
+        Wheels[i]->setWorldPosition(position + rotation.rotate(pose.position));
+        Wheels[i]->setWorldRotation(rotation * pose.rotation);
+    }
+}
+
+}  // namespace rs

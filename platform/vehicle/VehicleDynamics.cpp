@@ -1,0 +1,427 @@
+// Vehicle dynamics: engine, gearbox, brakes and steering feeding Bullet's raycast vehicle.
+#include "platform/vehicle/VehicleDynamics.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Describe.h"
+#include "platform/physics/BulletMath.h"
+#include "platform/physics/PhysicsBody.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace rs {
+
+namespace {
+
+constexpr float kmhPerMs = 3.6f;
+constexpr float gravity = 9.81f;
+constexpr float degToRad = 3.14159265358979f / 180.0f;
+
+// Below this speed the engine's power is spent as if at it, so the pull from rest is finite.
+constexpr float launchSpeed = 4.0f;
+// Speed at which the steering lock has fallen to half of its standstill angle.
+constexpr float steerHalvingSpeed = 20.0f;
+// Standing, for the gearbox: reverse is only engaged or left this slowly (m/s).
+constexpr float standstill = 0.5f;
+constexpr float turnAroundSeconds = 0.5f;
+constexpr float walkingPace = 1.4f;
+// Shift points as fractions of the gear's top speed.
+constexpr float autoUpshift = 0.9f, autoDownshift = 0.45f;
+constexpr float semiUpshift = 0.97f, semiDownshift = 0.25f;
+// Suspension travel each way from the rest length, and the rest lengths the mounts allow.
+constexpr float suspensionTravel = 0.25f;
+constexpr float minSuspension = 0.05f, maxSuspension = 0.6f;
+// Handbraked rear tyres lose this share of their grip, so the tail can swing round.
+constexpr float handbrakeGripLoss = 0.4f;
+
+float clamp01(float v) {
+    return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
+}
+
+// Share of the engine's power available at a fraction r of the gear's top speed: a little less
+// low in the rev range, all of it in the middle, tapering to nothing at the rev limit.
+float powerAt(float r) {
+    if (r >= 1) {
+        return 0;
+    }
+    if (r > 0.92f) {
+        return (1 - r) / 0.08f;
+    }
+    return 0.55f + 0.45f * std::min(r / 0.4f, 1.0f);
+}
+
+bool isFront(int wheel) {
+    return wheel == VehicleDynamics::FrontLeft || wheel == VehicleDynamics::FrontRight;
+}
+bool isLeft(int wheel) {
+    return wheel == VehicleDynamics::FrontLeft || wheel == VehicleDynamics::RearLeft;
+}
+
+Quat axisAngle(float radians, float ax, float ay, float az) {
+    float h = radians * 0.5f;
+    return {std::cos(h), ax * std::sin(h), ay * std::sin(h), az * std::sin(h)};
+}
+
+// Casts the wheels' rays past the vehicle's own body and through trigger volumes.
+class WheelRaycaster : public btVehicleRaycaster {
+public:
+    explicit WheelRaycaster(const btCollisionObject& self) : self_(self) {}
+    void setWorld(btDynamicsWorld* world) { world_ = world; }
+
+    void* castRay(const btVector3& from, const btVector3& to,
+                  btVehicleRaycasterResult& result) override {
+        if (world_ == nullptr) {
+            return nullptr;
+        }
+        Closest ray(from, to, self_);
+        world_->rayTest(from, to, ray);
+        if (!ray.hasHit()) {
+            return nullptr;
+        }
+        const btRigidBody* body = btRigidBody::upcast(ray.m_collisionObject);
+        if (body == nullptr || !body->hasContactResponse()) {
+            return nullptr;
+        }
+        result.m_hitPointInWorld = ray.m_hitPointWorld;
+        result.m_hitNormalInWorld = ray.m_hitNormalWorld.normalized();
+        result.m_distFraction = ray.m_closestHitFraction;
+        return const_cast<btRigidBody*>(body);
+    }
+
+private:
+    struct Closest : btCollisionWorld::ClosestRayResultCallback {
+        Closest(const btVector3& from, const btVector3& to, const btCollisionObject& self)
+            : ClosestRayResultCallback(from, to), self_(self) {
+            m_collisionFilterMask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::SensorTrigger;
+        }
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            return proxy->m_clientObject != &self_ &&
+                   ClosestRayResultCallback::needsCollision(proxy);
+        }
+        const btCollisionObject& self_;
+    };
+
+    const btCollisionObject& self_;
+    btDynamicsWorld* world_ = nullptr;
+};
+
+}  // namespace
+
+void VehicleSpec::describe(Describe<VehicleSpec>& d) {
+    d.bind("mass", &VehicleSpec::mass).optional();
+    d.bind("enginePower", &VehicleSpec::enginePower).optional();
+    d.bind("maxSpeed", &VehicleSpec::maxSpeed).optional();
+    d.bind("reverseSpeed", &VehicleSpec::reverseSpeed).optional();
+    d.bind("gearCount", &VehicleSpec::gearCount).optional();
+    d.bind("frontWheelDrive", &VehicleSpec::frontWheelDrive).optional();
+    d.bind("rearWheelDrive", &VehicleSpec::rearWheelDrive).optional();
+    d.bind("boostFactor", &VehicleSpec::boostFactor).optional();
+    d.bind("brakeForce", &VehicleSpec::brakeForce).optional();
+    d.bind("brakeBias", &VehicleSpec::brakeBias).optional();
+    d.bind("handbrakeForce", &VehicleSpec::handbrakeForce).optional();
+    d.bind("maxSteerAngle", &VehicleSpec::maxSteerAngle).optional();
+    d.bind("steerSpeed", &VehicleSpec::steerSpeed).optional();
+    d.bind("wheelbase", &VehicleSpec::wheelbase).optional();
+    d.bind("track", &VehicleSpec::track).optional();
+    d.bind("wheelRadius", &VehicleSpec::wheelRadius).optional();
+    d.bind("axleHeight", &VehicleSpec::axleHeight).optional();
+    d.bind("axleShift", &VehicleSpec::axleShift).optional();
+    d.bind("suspensionDistance", &VehicleSpec::suspensionDistance).optional();
+    d.bind("suspensionStiffness", &VehicleSpec::suspensionStiffness).optional();
+    d.bind("suspensionDamping", &VehicleSpec::suspensionDamping).optional();
+    d.bind("grip", &VehicleSpec::grip).optional();
+    d.bind("rollInfluence", &VehicleSpec::rollInfluence).optional();
+    d.bind("dragCoefficient", &VehicleSpec::dragCoefficient).optional();
+    d.bind("rollingResistance", &VehicleSpec::rollingResistance).optional();
+    d.bind("startUpSeconds", &VehicleSpec::startUpSeconds).optional();
+}
+
+// The part Bullet calls inside each step.
+class VehicleDynamics::Action : public btActionInterface {
+public:
+    Action(VehicleDynamics& owner, btRigidBody& chassis, const btRaycastVehicle::btVehicleTuning& t)
+        : owner_(owner), raycaster_(chassis), vehicle_(t, &chassis, &raycaster_) {
+        vehicle_.setCoordinateSystem(0, 1, 2);
+    }
+    void updateAction(btCollisionWorld*, btScalar dt) override { owner_.fixedStep(dt); }
+    void debugDraw(btIDebugDraw*) override {}
+
+    VehicleDynamics& owner_;
+    WheelRaycaster raycaster_;
+    btRaycastVehicle vehicle_;
+};
+
+VehicleDynamics::VehicleDynamics(PhysicsBody& chassis, const VehicleSpec& spec)
+    : chassis_(chassis), spec_(spec) {
+    spec_.gearCount = std::max(spec_.gearCount, 1);
+    chassis_.setMass(spec_.mass);
+    spec_.mass = chassis_.mass();
+
+    btRaycastVehicle::btVehicleTuning tuning;
+    tuning.m_suspensionStiffness = spec_.suspensionStiffness;
+    float critical = std::sqrt(std::max(spec_.suspensionStiffness, 0.0f));
+    tuning.m_suspensionDamping = spec_.suspensionDamping * critical;
+    tuning.m_suspensionCompression = 0.7f * spec_.suspensionDamping * critical;
+    tuning.m_maxSuspensionTravelCm = suspensionTravel * 100;
+    tuning.m_frictionSlip = spec_.grip;
+    // Hard braking loads the front wheels with well over their share of the weight.
+    tuning.m_maxSuspensionForce = spec_.mass * gravity * 1.5f;
+    action_ = std::make_unique<Action>(*this, chassis_.bullet(), tuning);
+
+    float rest = std::clamp(spec_.suspensionDistance, minSuspension, maxSuspension);
+    for (int w = 0; w < wheelCount; ++w) {
+        float x = (isLeft(w) ? -0.5f : 0.5f) * spec_.track;
+        float z = spec_.axleShift + (isFront(w) ? 0.5f : -0.5f) * spec_.wheelbase;
+        btWheelInfo& info = action_->vehicle_.addWheel(btVector3(x, spec_.axleHeight, z),
+                                                       btVector3(0, -1, 0), btVector3(-1, 0, 0),
+                                                       rest, spec_.wheelRadius, tuning, isFront(w));
+        info.m_rollInfluence = spec_.rollInfluence;
+    }
+}
+
+VehicleDynamics::~VehicleDynamics() {
+    leave();
+}
+
+void VehicleDynamics::join(PhysicsWorld& world) {
+    if (world_ == &world) {
+        return;
+    }
+    leave();
+    world_ = &world;
+    action_->raycaster_.setWorld(&world.bullet());
+    world.addAction(*action_);
+}
+
+void VehicleDynamics::leave() {
+    if (world_ == nullptr) {
+        return;
+    }
+    world_->removeAction(*action_);
+    action_->raycaster_.setWorld(nullptr);
+    world_ = nullptr;
+}
+
+void VehicleDynamics::setInputs(const DriveInputs& inputs) {
+    inputs_.throttle = clamp01(inputs.throttle);
+    inputs_.brake = clamp01(inputs.brake);
+    inputs_.steer = std::isfinite(inputs.steer) ? std::clamp(inputs.steer, -1.0f, 1.0f) : 0.0f;
+    inputs_.handbrake = clamp01(inputs.handbrake);
+    inputs_.boost = clamp01(inputs.boost);
+}
+
+float VehicleDynamics::speedKmh() const {
+    return toBullet(velocity_).length() * kmhPerMs;
+}
+
+float VehicleDynamics::forwardSpeedKmh() const {
+    btVector3 forward = chassis_.bullet().getWorldTransform().getBasis().getColumn(2);
+    return toBullet(velocity_).dot(forward) * kmhPerMs;
+}
+
+void VehicleDynamics::startEngine() {
+    if (running_ || crankLeft_ > 0) {
+        return;
+    }
+    crankLeft_ = std::max(spec_.startUpSeconds, 1e-6f);
+}
+
+void VehicleDynamics::killEngine() {
+    running_ = false;
+    crankLeft_ = 0;
+}
+
+void VehicleDynamics::setGearMode(GearMode mode) {
+    gearMode_ = mode;
+}
+
+void VehicleDynamics::shiftUp() {
+    if (gearMode_ != GearMode::SemiAutomatic) {
+        return;
+    }
+    gear_ = gear_ < 0 ? 1 : std::min(gear_ + 1, spec_.gearCount);
+}
+
+void VehicleDynamics::shiftDown() {
+    if (gearMode_ != GearMode::SemiAutomatic) {
+        return;
+    }
+    if (gear_ > 1) {
+        --gear_;
+    } else if (gear_ == 1 && std::abs(forwardSpeedKmh()) / kmhPerMs <= walkingPace) {
+        gear_ = -1;
+    }
+}
+
+float VehicleDynamics::camber(int wheel) const {
+    return wheel >= 0 && wheel < wheelCount ? camber_[static_cast<size_t>(wheel)] : 0.0f;
+}
+
+void VehicleDynamics::setCamber(int wheel, float degrees) {
+    if (wheel >= 0 && wheel < wheelCount && std::isfinite(degrees)) {
+        camber_[static_cast<size_t>(wheel)] = degrees;
+    }
+}
+
+float VehicleDynamics::suspensionDistance(int wheel) const {
+    if (wheel < 0 || wheel >= wheelCount) {
+        return 0;
+    }
+    return action_->vehicle_.getWheelInfo(wheel).m_suspensionRestLength1;
+}
+
+void VehicleDynamics::setSuspensionDistance(int wheel, float metres) {
+    if (wheel >= 0 && wheel < wheelCount && std::isfinite(metres)) {
+        action_->vehicle_.getWheelInfo(wheel).m_suspensionRestLength1 =
+            std::clamp(metres, minSuspension, maxSuspension);
+    }
+}
+
+WheelPose VehicleDynamics::wheelPose(int wheel) const {
+    if (wheel < 0 || wheel >= wheelCount) {
+        return {};
+    }
+    const btWheelInfo& info = action_->vehicle_.getWheelInfo(wheel);
+    float length = info.m_raycastInfo.m_isInContact ? info.m_raycastInfo.m_suspensionLength
+                                                    : info.getSuspensionRestLength();
+    Vec3 mount = fromBullet(info.m_chassisConnectionPointCS);
+    float tilt = camber(wheel) * degToRad * (isLeft(wheel) ? 1.0f : -1.0f);
+    Quat rotation = axisAngle(info.m_steering, 0, 1, 0) * axisAngle(tilt, 0, 0, 1) *
+                    axisAngle(info.m_rotation, 1, 0, 0);
+    return {mount + Vec3{0, -length, 0}, rotation};
+}
+
+bool VehicleDynamics::wheelOnGround(int wheel) const {
+    return wheel >= 0 && wheel < wheelCount &&
+           action_->vehicle_.getWheelInfo(wheel).m_raycastInfo.m_isInContact;
+}
+
+float VehicleDynamics::steerAngle() const {
+    return steerAngle_ / degToRad;
+}
+
+void VehicleDynamics::fixedStep(float dt) {
+    velocity_ = fromBullet(chassis_.bullet().getLinearVelocity());
+    runStarter(dt);
+    float forward = forwardSpeedKmh() / kmhPerMs;
+    chooseGear(forward, dt);
+    // In reverse under the automatic box the pedals swap roles.
+    bool swapped = gearMode_ == GearMode::Automatic && gear_ < 0;
+    float drive = swapped ? inputs_.brake : inputs_.throttle;
+    float brake = swapped ? inputs_.throttle : inputs_.brake;
+    applyWheels(brake > 0 ? 0.0f : driveForce(forward, drive), brake, dt);
+    steer(forward, dt);
+    applyResistance(forward, dt);
+    action_->vehicle_.updateVehicle(dt);
+}
+
+void VehicleDynamics::runStarter(float dt) {
+    if (crankLeft_ <= 0) {
+        return;
+    }
+    // A hair early, so 0.6 s of 0.02 s steps is 30 steps despite float rounding.
+    crankLeft_ -= dt;
+    if (crankLeft_ <= 1e-4f) {
+        crankLeft_ = 0;
+        running_ = true;
+    }
+}
+
+void VehicleDynamics::chooseGear(float forward, float dt) {
+    if (gearMode_ == GearMode::Automatic) {
+        // The pedal that would only hold the vehicle still turns it round instead.
+        bool reversing = gear_ < 0;
+        float holding = reversing ? inputs_.throttle : inputs_.brake;
+        float pulling = reversing ? inputs_.brake : inputs_.throttle;
+        bool turning = std::abs(forward) < standstill && holding > 0 && pulling == 0;
+        turnAroundHeld_ = turning ? turnAroundHeld_ + dt : 0.0f;
+        if (turnAroundHeld_ >= turnAroundSeconds - 1e-4f) {
+            turnAroundHeld_ = 0;
+            gear_ = reversing ? 1 : -1;
+            return;
+        }
+    }
+    if (gear_ < 0) {
+        return;
+    }
+    bool automatic = gearMode_ == GearMode::Automatic;
+    float r = forward / gearTopSpeed(gear_);
+    if (r > (automatic ? autoUpshift : semiUpshift) && gear_ < spec_.gearCount) {
+        ++gear_;
+    } else if (r < (automatic ? autoDownshift : semiDownshift) && gear_ > 1) {
+        --gear_;
+    }
+}
+
+float VehicleDynamics::gearTopSpeed(int gear) const {
+    if (gear < 0) {
+        return std::max(spec_.reverseSpeed, 1.0f) / kmhPerMs;
+    }
+    float share = static_cast<float>(gear) / static_cast<float>(spec_.gearCount);
+    return std::max(spec_.maxSpeed, 1.0f) / kmhPerMs * std::pow(share, 0.75f);
+}
+
+float VehicleDynamics::driveForce(float forward, float demand) const {
+    if (!running_ || demand <= 0) {
+        return 0;
+    }
+    // Speed in the direction the gear drives.
+    float speed = gear_ < 0 ? -forward : forward;
+    float share = powerAt(std::max(speed, 0.0f) / gearTopSpeed(gear_));
+    float boost = 1 + (spec_.boostFactor - 1) * inputs_.boost;
+    float watts = spec_.enginePower * 1000 * demand * boost * share;
+    float force = watts / std::max(std::abs(speed), launchSpeed);
+    return gear_ < 0 ? -force : force;
+}
+
+void VehicleDynamics::applyWheels(float force, float brake, float dt) {
+    btRaycastVehicle& vehicle = action_->vehicle_;
+    bool rear = spec_.rearWheelDrive || !spec_.frontWheelDrive;
+    int driven = spec_.frontWheelDrive && rear ? 4 : 2;
+    for (int w = 0; w < wheelCount; ++w) {
+        bool front = isFront(w);
+        bool drivenWheel = front ? spec_.frontWheelDrive : rear;
+        float handbrake = front ? 0.0f : inputs_.handbrake;
+        float engine = drivenWheel && handbrake == 0 ? force / static_cast<float>(driven) : 0.0f;
+        float axleShare = front ? spec_.brakeBias : 1 - spec_.brakeBias;
+        float brakeNewtons =
+            (brake * spec_.brakeForce * axleShare + handbrake * spec_.handbrakeForce) / 2;
+        vehicle.applyEngineForce(engine, w);
+        // Bullet takes the brake as the most impulse a wheel may spend in one step.
+        vehicle.setBrake(brakeNewtons * dt, w);
+        vehicle.getWheelInfo(w).m_frictionSlip = spec_.grip * (1 - handbrakeGripLoss * handbrake);
+    }
+}
+
+void VehicleDynamics::steer(float forward, float dt) {
+    float lock = spec_.maxSteerAngle * degToRad / (1 + std::abs(forward) / steerHalvingSpeed);
+    float target = inputs_.steer * lock;
+    float most = spec_.steerSpeed * degToRad * dt;
+    steerAngle_ += std::clamp(target - steerAngle_, -most, most);
+    action_->vehicle_.setSteeringValue(steerAngle_, FrontLeft);
+    action_->vehicle_.setSteeringValue(steerAngle_, FrontRight);
+}
+
+void VehicleDynamics::applyResistance(float forward, float dt) {
+    btRigidBody& body = chassis_.bullet();
+    btVector3 velocity = body.getLinearVelocity();
+    btScalar speed = velocity.length();
+    if (speed > 0) {
+        body.applyCentralImpulse(-velocity * (spec_.dragCoefficient * speed * dt));
+    }
+    bool grounded = false;
+    for (int w = 0; w < wheelCount; ++w) {
+        grounded = grounded || wheelOnGround(w);
+    }
+    if (grounded && forward != 0) {
+        float impulse = std::min(spec_.rollingResistance * spec_.mass * gravity * dt,
+                                 spec_.mass * std::abs(forward));
+        btVector3 ahead = body.getWorldTransform().getBasis().getColumn(2);
+        body.applyCentralImpulse(ahead * (forward > 0 ? -impulse : impulse));
+    }
+}
+
+}  // namespace rs

@@ -1,0 +1,36 @@
+// A primitive mesh on the GPU, drawn many times at once from a buffer of per-copy placements.
+#pragma once
+
+#include <cstddef>
+
+#include "platform/window/Gl.h"
+#include "platform/window/PrimitiveMesh.h"
+
+namespace rs {
+
+// One drawn copy of a mesh: where it stands (column-major model matrix) and its colour.
+struct MeshInstance {
+    float model[16];
+    float color[4];
+};
+
+class GpuMesh {
+public:
+    // `instances` is the buffer the placements are streamed through; the mesh reads its copies
+    // from there.
+    GpuMesh(const MeshData& data, GLuint instances);
+    ~GpuMesh();
+    GpuMesh(const GpuMesh&) = delete;
+    GpuMesh& operator=(const GpuMesh&) = delete;
+
+    // Draws `count` copies whose placements were just written to the instance buffer.
+    void draw(std::size_t count) const;
+
+private:
+    GLuint vertexArray_ = 0;
+    GLuint vertices_ = 0;
+    GLuint indices_ = 0;
+    GLsizei indexCount_ = 0;
+};
+
+}  // namespace rs

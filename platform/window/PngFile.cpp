@@ -1,0 +1,17 @@
+// PNG files through stb_image_write.
+#include "platform/window/PngFile.h"
+
+#include <stb_image_write.h>
+
+namespace rs {
+
+bool writePng(const std::string& path, int width, int height,
+              const std::vector<std::uint8_t>& rgba) {
+    if (width <= 0 || height <= 0 ||
+        rgba.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
+        return false;
+    }
+    return stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4) != 0;
+}
+
+}  // namespace rs

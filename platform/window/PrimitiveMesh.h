@@ -1,0 +1,39 @@
+// The primitive shapes a MeshRenderer names, as vertex and index lists of unit size.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Types.h"
+
+namespace rs {
+
+enum class PrimitiveShape { Box, Cylinder, Sphere, Plane, Wheel };
+inline constexpr int primitiveShapeCount = 5;
+
+struct MeshVertex {
+    Vec3 position;
+    Vec3 normal;
+    float u = 0, v = 0;
+    // A colour of the vertex's own, mixed over the material's by its alpha: a wheel's rim and
+    // spokes stay metal whatever the tyre's material is.
+    Color own{0, 0, 0, 0};
+};
+
+struct MeshData {
+    std::vector<MeshVertex> vertices;
+    // Counter-clockwise seen from outside.
+    std::vector<std::uint16_t> indices;
+};
+
+// "box", "cylinder", "sphere", "plane" or "wheel"; nothing for any other name.
+std::optional<PrimitiveShape> primitiveShape(std::string_view name);
+
+// Unit sizes, centred on the origin, which a MeshRenderer's size then scales: a 1 m cube; a
+// cylinder 1 m across and 1 m tall along y; a sphere 1 m across; a 1 m square plane in x-z
+// facing up; a wheel 1 m across and 1 m wide turning about x (tyre, sidewalls, rim and spokes).
+MeshData buildPrimitive(PrimitiveShape shape);
+
+}  // namespace rs

@@ -1,0 +1,522 @@
+// Scene drawing: one pass of shadow depth, then sky, opaque batches and see-through batches.
+#include "platform/window/SceneRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Scene.h"
+#include "platform/log/Log.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleEffect.h"
+
+namespace rs {
+
+namespace {
+
+constexpr const char* meshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aOwn;
+layout(location = 4) in vec4 aModel0;
+layout(location = 5) in vec4 aModel1;
+layout(location = 6) in vec4 aModel2;
+layout(location = 7) in vec4 aModel3;
+layout(location = 8) in vec4 aColor;
+uniform mat4 uViewProjection;
+uniform mat4 uLightViewProjection;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vLight;
+void main() {
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    // The cofactors of the model's 3x3 part turn normals as its inverse transpose does, up to a
+    // length the fragment stage normalises away, also under uneven scales.
+    mat3 cofactors = mat3(cross(aModel1.xyz, aModel2.xyz), cross(aModel2.xyz, aModel0.xyz),
+                          cross(aModel0.xyz, aModel1.xyz));
+    vNormal = cofactors * aNormal;
+    vColor = vec4(mix(aColor.rgb, aOwn.rgb, aOwn.a), aColor.a);
+    vUv = aUv;
+    vWorld = world.xyz;
+    // Looking the shadow up a little off the surface keeps flat faces from shadowing themselves.
+    vLight = uLightViewProjection * vec4(world.xyz + normalize(vNormal) * 0.04, 1.0);
+    gl_Position = uViewProjection * world;
+}
+)";
+
+constexpr const char* meshFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vLight;
+uniform sampler2D uTexture;
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowStrength;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform vec3 uCameraPosition;
+uniform vec3 uFogColor;
+uniform float uFogStart;
+uniform float uFogEnd;
+out vec4 fragColor;
+
+float sunlight() {
+    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+    if (uShadowStrength <= 0.0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 ||
+        p.z >= 1.0) {
+        return 1.0;
+    }
+    // One filtered look-up compares four texels at once: soft enough edges for one tap.
+    float lit = texture(uShadowMap, p);
+    // Shadows fade out towards the edge of the map instead of ending on a line.
+    vec2 edge = min(p.xy, 1.0 - p.xy);
+    float fade = clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0);
+    return mix(1.0, lit, uShadowStrength * fade);
+}
+
+void main() {
+    vec4 base = texture(uTexture, vUv) * vColor;
+    vec3 n = normalize(vNormal);
+    float diffuse = max(dot(n, uToLight), 0.0);
+    float light = diffuse > 0.0 ? sunlight() : 1.0;
+    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+    vec3 toEye = normalize(uCameraPosition - vWorld);
+    float gloss = diffuse > 0.0 ? pow(max(dot(n, normalize(uToLight + toEye)), 0.0), 40.0) : 0.0;
+    vec3 color = base.rgb * (ambient + uLightColor * diffuse * light) +
+                 uLightColor * gloss * 0.22 * light;
+    float fog = clamp((distance(vWorld, uCameraPosition) - uFogStart) / (uFogEnd - uFogStart),
+                      0.0, 1.0);
+    fragColor = vec4(mix(color, uFogColor, fog), base.a);
+}
+)";
+
+constexpr const char* shadowVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 4) in vec4 aModel0;
+layout(location = 5) in vec4 aModel1;
+layout(location = 6) in vec4 aModel2;
+layout(location = 7) in vec4 aModel3;
+uniform mat4 uLightViewProjection;
+void main() {
+    gl_Position = uLightViewProjection * mat4(aModel0, aModel1, aModel2, aModel3) *
+                  vec4(aPosition, 1.0);
+}
+)";
+
+constexpr const char* shadowFragment = R"(
+void main() {
+}
+)";
+
+constexpr const char* skyVertex = R"(
+out vec2 vScreen;
+void main() {
+    vec2 corner = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vScreen = corner;
+    // On the far plane, so only what no mesh covers is drawn.
+    gl_Position = vec4(corner, 1.0, 1.0);
+}
+)";
+
+constexpr const char* skyFragment = R"(
+in vec2 vScreen;
+uniform vec3 uForward;
+uniform vec3 uRight;
+uniform vec3 uUp;
+uniform vec3 uHalfExtent;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+out vec4 fragColor;
+void main() {
+    vec3 ray = normalize(uForward + uRight * vScreen.x * uHalfExtent.x +
+                         uUp * vScreen.y * uHalfExtent.y);
+    vec3 color = ray.y >= 0.0 ? mix(uHorizon, uZenith, pow(ray.y, 0.55))
+                              : mix(uHorizon, uGround, min(-ray.y * 5.0, 1.0));
+    fragColor = vec4(color, 1.0);
+}
+)";
+
+// The sun stands high on the left of the garage camera, so shadows fall where it sees them.
+const Vec3 toSun = normalized({0.62f, 0.76f, -0.18f});
+const Vec3 sunColor{0.9f, 0.86f, 0.78f};
+const Vec3 skyAmbient{0.46f, 0.49f, 0.56f};
+const Vec3 groundAmbient{0.24f, 0.22f, 0.2f};
+
+Vec3 rgb(const Color& c) {
+    return {c.r, c.g, c.b};
+}
+
+Vec3 mix(const Vec3& a, const Vec3& b, float t) {
+    return a + (b - a) * t;
+}
+
+// The haze at the horizon, which fog also fades to: the camera's backdrop washed out.
+Vec3 horizonOf(const Camera& camera) {
+    return mix(rgb(camera.background), {0.86f, 0.89f, 0.93f}, 0.42f);
+}
+
+float maxAxisLength(const Mat4& m) {
+    return std::max({length(m.column(0)), length(m.column(1)), length(m.column(2))});
+}
+
+// The beacon over a destination: a tall see-through column of light round a glowing orb.
+const Color beaconColumn{1, 0.8f, 0.15f, 0.3f};
+const Color beaconOrb{1, 0.72f, 0.08f, 1};
+
+// How far shadows reach from the camera with a map of this many texels a side.
+float shadowRangeFor(int size) {
+    return size >= 2048 ? 70.0f : 45.0f;
+}
+
+}  // namespace
+
+SceneRenderer::SceneRenderer(TextureCache& textures, Log& log) : textures_(textures), log_(log) {
+    meshProgram_ = std::make_unique<ShaderProgram>("mesh", meshVertex, meshFragment);
+    shadowProgram_ = std::make_unique<ShaderProgram>("shadow", shadowVertex, shadowFragment);
+    skyProgram_ = std::make_unique<ShaderProgram>("sky", skyVertex, skyFragment);
+    for (const auto* program : {meshProgram_.get(), shadowProgram_.get(), skyProgram_.get()}) {
+        if (!program->ok() && error_.empty()) {
+            error_ = program->error();
+        }
+    }
+    if (!particles_.ok() && error_.empty()) {
+        error_ = particles_.error();
+    }
+    if (!ribbon_.ok() && error_.empty()) {
+        error_ = ribbon_.error();
+    }
+    gl::GenBuffers(1, &instanceBuffer_);
+    gl::GenVertexArrays(1, &emptyVertexArray_);
+    for (int s = 0; s < primitiveShapeCount; ++s) {
+        meshes_[static_cast<size_t>(s)] = std::make_unique<GpuMesh>(
+            buildPrimitive(static_cast<PrimitiveShape>(s)), instanceBuffer_);
+    }
+}
+
+SceneRenderer::~SceneRenderer() {
+    gl::DeleteBuffers(1, &instanceBuffer_);
+    gl::DeleteVertexArrays(1, &emptyVertexArray_);
+    if (shadowFramebuffer_ != 0) {
+        gl::DeleteFramebuffers(1, &shadowFramebuffer_);
+        gl::DeleteTextures(1, &shadowTexture_);
+    }
+}
+
+void SceneRenderer::setPlacement(Item& item, const Mat4& model, const Color& color) {
+    item.transparent = color.a < 0.999f;
+    item.centre = model.transformPoint({0, 0, 0});
+    item.radius = 0.87f * maxAxisLength(model);
+    std::copy(model.m.begin(), model.m.end(), item.instance.model);
+    item.instance.color[0] = color.r;
+    item.instance.color[1] = color.g;
+    item.instance.color[2] = color.b;
+    item.instance.color[3] = color.a;
+}
+
+void SceneRenderer::addItem(PrimitiveShape shape, const Mat4& model, const Color& color) {
+    Item& item = items_.emplace_back();
+    item.shape = shape;
+    item.texture = textures_.of(nullptr);
+    setPlacement(item, model, color);
+}
+
+void SceneRenderer::collect(const SceneObject& object, const Mat4& parent) {
+    if (!object.activeSelf()) {
+        return;
+    }
+    const Mat4 world = parent * Mat4::fromTransform(object.transform());
+    for (const auto& component : object.components()) {
+        if (!component->enabled()) {
+            continue;
+        }
+        const auto* mesh = dynamic_cast<const MeshRenderer*>(component.get());
+        if (mesh == nullptr) {
+            if (const auto* effect = dynamic_cast<const ParticleEffect*>(component.get())) {
+                particles_.add(*effect);
+            }
+            continue;
+        }
+        std::optional<PrimitiveShape> shape = primitiveShape(mesh->mesh);
+        if (!shape) {
+            if (unknownMeshes_.insert(mesh->mesh).second) {
+                log_.error(object.path() + ": no primitive mesh named '" + mesh->mesh +
+                           "'; it is not drawn");
+            }
+            continue;
+        }
+        const Color base = mesh->material != nullptr ? mesh->material->color : Color{};
+        Item& item = items_.emplace_back();
+        item.shape = *shape;
+        item.texture =
+            textures_.of(mesh->material != nullptr ? mesh->material->mainTexture : nullptr);
+        setPlacement(item, world * Mat4::scale(mesh->size),
+                     {base.r * mesh->color.r, base.g * mesh->color.g, base.b * mesh->color.b,
+                      base.a * mesh->color.a});
+    }
+    for (const auto& child : object.children()) {
+        collect(*child, world);
+    }
+}
+
+void SceneRenderer::draw(const Scene& scene, int width, int height, int shadowMapSize,
+                         const RouteOverlay& route) {
+    drawnMeshes_ = 0;
+    drawCalls_ = 0;
+    view_ = {};
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    gl::Viewport(0, 0, width, height);
+    gl::DepthMask(GL_TRUE);
+    const Camera* camera = scene.findObjectOfType<Camera>();
+    if (camera == nullptr) {
+        gl::ClearColor(0.05f, 0.05f, 0.07f, 1);
+        gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
+    }
+    const SceneObject& eyeObject = camera->object();
+    const Vec3 eye = eyeObject.worldPosition();
+    const Quat eyeRotation = eyeObject.worldRotation();
+    const Vec3 forward = eyeRotation.rotate({0, 0, 1});
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    const float nearClip = std::max(camera->nearClip, 0.01f);
+    const float farClip = std::max(camera->farClip, nearClip + 0.1f);
+    const Mat4 viewProjection = Mat4::perspective(camera->fieldOfView, aspect, nearClip, farClip) *
+                                Mat4::view(eye, eyeRotation);
+    const Frustum frustum = Frustum::of(viewProjection);
+    view_ = {true, viewProjection, eye, farClip};
+
+    items_.clear();
+    particles_.clear();
+    for (const auto& root : scene.roots()) {
+        collect(*root, Mat4{});
+    }
+    if (route.destination) {
+        const Vec3 at = *route.destination;
+        addItem(PrimitiveShape::Cylinder,
+                Mat4::translation(at + Vec3{0, 15, 0}) * Mat4::scale({3, 30, 3}), beaconColumn);
+        addItem(PrimitiveShape::Sphere,
+                Mat4::translation(at + Vec3{0, 3.5f, 0}) * Mat4::scale({1.4f, 1.4f, 1.4f}),
+                beaconOrb);
+    }
+    opaque_.clear();
+    transparent_.clear();
+    for (Item& item : items_) {
+        item.distance = length(item.centre - eye);
+        if (!frustum.containsSphere(item.centre, item.radius) ||
+            item.distance - item.radius > farClip) {
+            continue;
+        }
+        (item.transparent ? transparent_ : opaque_).push_back(&item);
+    }
+    // Nearest first within each batch, so hidden fragments fail the depth test before they
+    // are shaded.
+    std::sort(opaque_.begin(), opaque_.end(), [](const Item* a, const Item* b) {
+        if (a->shape != b->shape) {
+            return a->shape < b->shape;
+        }
+        return a->texture != b->texture ? a->texture < b->texture : a->distance < b->distance;
+    });
+    std::sort(transparent_.begin(), transparent_.end(),
+              [](const Item* a, const Item* b) { return a->distance > b->distance; });
+
+    GLint target = 0;
+    gl::GetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+    const bool shadows = shadowMapSize > 0 && ensureShadowMap(shadowMapSize);
+    if (shadows) {
+        drawShadowMap(eye, forward, farClip, shadowMapSize);
+        gl::BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+        gl::Viewport(0, 0, width, height);
+    }
+
+    gl::Clear(GL_DEPTH_BUFFER_BIT);
+    meshProgram_->use();
+    meshProgram_->set("uViewProjection", viewProjection);
+    meshProgram_->set("uLightViewProjection", lightViewProjection_);
+    meshProgram_->set("uShadowStrength", shadows ? 0.78f : 0.0f);
+    meshProgram_->set("uToLight", toSun);
+    meshProgram_->set("uLightColor", sunColor);
+    meshProgram_->set("uSkyAmbient", skyAmbient);
+    meshProgram_->set("uGroundAmbient", groundAmbient);
+    meshProgram_->set("uCameraPosition", eye);
+    // Fog thickens over the far half of the view, so nothing pops out at the clipping distance.
+    const Vec3 fogColor = horizonOf(*camera);
+    const float fogStart = farClip * 0.5f;
+    const float fogEnd = farClip * 0.97f;
+    meshProgram_->set("uFogColor", fogColor);
+    meshProgram_->set("uFogStart", fogStart);
+    meshProgram_->set("uFogEnd", fogEnd);
+    meshProgram_->set("uTexture", 0);
+    meshProgram_->set("uShadowMap", 1);
+    gl::ActiveTexture(GL_TEXTURE1);
+    gl::BindTexture(GL_TEXTURE_2D, shadows ? shadowTexture_ : 0);
+    gl::ActiveTexture(GL_TEXTURE0);
+
+    gl::Enable(GL_DEPTH_TEST);
+    gl::DepthFunc(GL_LEQUAL);
+    gl::Enable(GL_CULL_FACE);
+    gl::CullFace(GL_BACK);
+    // The view turns the scene's left-handed axes into OpenGL's right-handed ones, which mirrors
+    // the winding of every triangle.
+    gl::FrontFace(GL_CW);
+    gl::Disable(GL_BLEND);
+    drawBatches(opaque_);
+    // The sky after the opaque meshes: the software rasteriser then shades only the pixels
+    // left uncovered, which is most of the cost of a frame in a city.
+    drawSky(*camera, aspect);
+    if (route.path.size() >= 2) {
+        ribbon_.draw(route.path, viewProjection, eye, fogColor, fogStart, fogEnd);
+        ++drawCalls_;
+        gl::Enable(GL_CULL_FACE);
+    }
+    meshProgram_->use();
+    gl::ActiveTexture(GL_TEXTURE0);
+
+    gl::Enable(GL_BLEND);
+    gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    gl::DepthMask(GL_FALSE);
+    drawBatches(transparent_);
+    gl::DepthMask(GL_TRUE);
+    gl::Disable(GL_BLEND);
+    gl::Disable(GL_CULL_FACE);
+    particles_.draw(viewProjection, eyeRotation, eye, fogColor, fogStart, fogEnd);
+    if (particles_.count() > 0) {
+        ++drawCalls_;
+    }
+    gl::Disable(GL_CULL_FACE);
+    gl::Disable(GL_DEPTH_TEST);
+    gl::BindVertexArray(0);
+    drawnMeshes_ = opaque_.size() + transparent_.size();
+}
+
+void SceneRenderer::drawSky(const Camera& camera, float aspect) {
+    const Quat rotation = camera.object().worldRotation();
+    const float tanHalf = std::tan(camera.fieldOfView * 3.14159265f / 360.0f);
+    const Vec3 horizon = horizonOf(camera);
+    skyProgram_->use();
+    skyProgram_->set("uForward", rotation.rotate({0, 0, 1}));
+    skyProgram_->set("uRight", rotation.rotate({1, 0, 0}));
+    skyProgram_->set("uUp", rotation.rotate({0, 1, 0}));
+    skyProgram_->set("uHalfExtent", Vec3{tanHalf * aspect, tanHalf, 0});
+    skyProgram_->set("uZenith", rgb(camera.background));
+    skyProgram_->set("uHorizon", horizon);
+    skyProgram_->set("uGround", horizon * 0.55f);
+    gl::Enable(GL_DEPTH_TEST);
+    gl::DepthFunc(GL_LEQUAL);
+    gl::DepthMask(GL_FALSE);
+    gl::Disable(GL_CULL_FACE);
+    gl::BindVertexArray(emptyVertexArray_);
+    gl::DrawArrays(GL_TRIANGLES, 0, 3);
+    gl::DepthMask(GL_TRUE);
+    gl::Enable(GL_CULL_FACE);
+    ++drawCalls_;
+}
+
+bool SceneRenderer::ensureShadowMap(int size) {
+    if (shadowFramebuffer_ != 0 && shadowSize_ == size) {
+        return true;
+    }
+    if (shadowFramebuffer_ != 0) {
+        gl::DeleteFramebuffers(1, &shadowFramebuffer_);
+        gl::DeleteTextures(1, &shadowTexture_);
+        shadowFramebuffer_ = shadowTexture_ = 0;
+    }
+    gl::GenTextures(1, &shadowTexture_);
+    gl::BindTexture(GL_TEXTURE_2D, shadowTexture_);
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                   GL_UNSIGNED_INT, nullptr);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    gl::GenFramebuffers(1, &shadowFramebuffer_);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+    gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+    const GLenum none = GL_NONE;
+    gl::DrawBuffers(1, &none);
+    gl::ReadBuffer(GL_NONE);
+    bool complete = gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (!complete) {
+        log_.error("the shadow map framebuffer is incomplete on this driver; drawing no shadows");
+        gl::DeleteFramebuffers(1, &shadowFramebuffer_);
+        gl::DeleteTextures(1, &shadowTexture_);
+        shadowFramebuffer_ = shadowTexture_ = 0;
+        return false;
+    }
+    shadowSize_ = size;
+    return true;
+}
+
+void SceneRenderer::drawShadowMap(const Vec3& eye, const Vec3& forward, float farClip, int size) {
+    const float range = std::min(shadowRangeFor(size), farClip);
+    const float half = range * 0.6f;
+    const float depth = 200;
+    const Vec3 focus = eye + forward * (range * 0.45f);
+    const Vec3 up = std::abs(toSun.y) > 0.99f ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
+    // Moving the map in whole texels as the camera moves keeps shadow edges from crawling.
+    const Mat4 turn = Mat4::lookAlong({0, 0, 0}, toSun * -1, up);
+    const Vec3 f = turn.transformPoint(focus);
+    const float texel = 2 * half / static_cast<float>(size);
+    const Vec3 snapped{std::round(f.x / texel) * texel, std::round(f.y / texel) * texel,
+                       f.z + depth * 0.5f};
+    lightViewProjection_ =
+        Mat4::orthographic(half, half, 0.0f, depth) * Mat4::translation(snapped * -1) * turn;
+    const Frustum frustum = Frustum::of(lightViewProjection_);
+
+    casters_.clear();
+    for (const Item& item : items_) {
+        if (!item.transparent && item.shape != PrimitiveShape::Plane &&
+            frustum.containsSphere(item.centre, item.radius)) {
+            casters_.push_back(&item);
+        }
+    }
+    std::sort(casters_.begin(), casters_.end(),
+              [](const Item* a, const Item* b) { return a->shape < b->shape; });
+
+    gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+    gl::Viewport(0, 0, size, size);
+    gl::Clear(GL_DEPTH_BUFFER_BIT);
+    gl::Enable(GL_DEPTH_TEST);
+    gl::DepthFunc(GL_LEQUAL);
+    gl::Enable(GL_POLYGON_OFFSET_FILL);
+    gl::PolygonOffset(1.5f, 2.0f);
+    gl::Disable(GL_CULL_FACE);
+    shadowProgram_->use();
+    shadowProgram_->set("uLightViewProjection", lightViewProjection_);
+    drawBatches(casters_);
+    gl::Disable(GL_POLYGON_OFFSET_FILL);
+}
+
+void SceneRenderer::drawBatches(const std::vector<const Item*>& items) {
+    size_t start = 0;
+    while (start < items.size()) {
+        const Item& first = *items[start];
+        size_t end = start + 1;
+        while (end < items.size() && items[end]->shape == first.shape &&
+               items[end]->texture == first.texture) {
+            ++end;
+        }
+        batch_.clear();
+        for (size_t i = start; i < end; ++i) {
+            batch_.push_back(items[i]->instance);
+        }
+        gl::BindTexture(GL_TEXTURE_2D, first.texture);
+        gl::BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+        gl::BufferData(GL_ARRAY_BUFFER,
+                       static_cast<GLsizeiptr>(batch_.size() * sizeof(MeshInstance)), batch_.data(),
+                       GL_STREAM_DRAW);
+        meshes_[static_cast<size_t>(first.shape)]->draw(batch_.size());
+        ++drawCalls_;
+        start = end;
+    }
+}
+
+}  // namespace rs

@@ -1,0 +1,55 @@
+// Translates SDL's events into the controls layer's calls: the mouse is pointer 0, fingers 1
+// and up, the wheel, the secondary button and the keys by their names, typing into the field
+// being edited, and gamepads through SDL's game-controller layer. Window matters come back to
+// the caller.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+struct _SDL_GameController;
+
+namespace rs {
+
+class Controls;
+class TextEditing;
+
+// What the window itself has to do after the events of a frame.
+struct WindowRequests {
+    bool quit = false;
+    // The window lost focus or the player pressed Escape.
+    bool pause = false;
+    bool toggleFullscreen = false;
+};
+
+class SdlInput {
+public:
+    SdlInput();
+    ~SdlInput();
+    SdlInput(const SdlInput&) = delete;
+    SdlInput& operator=(const SdlInput&) = delete;
+
+    // Handles every event waiting in SDL's queue.
+    WindowRequests pump(SDL_Window* window, Controls& controls, TextEditing& editing);
+
+private:
+    // Who holds a key down: the keyboard, a gamepad, or both.
+    struct Holders {
+        bool keyboard = false;
+        bool pad = false;
+    };
+
+    int fingerSlot(long long finger);
+    void readGamepads(Controls& controls);
+    // The controls see a key held while any device holds it, so letting go of an arrow key
+    // does not lift the throttle a gamepad trigger still presses.
+    void setHeld(Controls& controls, const char* name, bool keyboard, bool down);
+
+    std::map<long long, int> fingers_;
+    std::vector<_SDL_GameController*> pads_;
+    std::map<std::string, Holders, std::less<>> keys_;
+};
+
+}  // namespace rs

@@ -1,0 +1,97 @@
+// Shader programs: compiled with the build's GL flavour line in front.
+#include "platform/window/ShaderProgram.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace rs {
+
+namespace {
+
+// The compiler's or linker's message for a shader or program.
+template <class GetLength, class GetLog>
+std::string infoLog(GLuint id, GetLength getLength, GetLog getLog) {
+    GLint size = 0;
+    getLength(id, GL_INFO_LOG_LENGTH, &size);
+    std::vector<char> log(static_cast<size_t>(std::max(size, 1)));
+    getLog(id, size, nullptr, log.data());
+    return log.data();
+}
+
+}  // namespace
+
+ShaderProgram::ShaderProgram(std::string name, const char* vertexSource, const char* fragmentSource)
+    : name_(std::move(name)) {
+    GLuint vs = compile(GL_VERTEX_SHADER, vertexSource);
+    GLuint fs = vs == 0 ? 0 : compile(GL_FRAGMENT_SHADER, fragmentSource);
+    if (vs == 0 || fs == 0) {
+        gl::DeleteShader(vs);
+        return;
+    }
+    GLuint program = gl::CreateProgram();
+    gl::AttachShader(program, vs);
+    gl::AttachShader(program, fs);
+    gl::LinkProgram(program);
+    gl::DeleteShader(vs);
+    gl::DeleteShader(fs);
+    GLint linked = 0;
+    gl::GetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (linked == 0) {
+        error_ = name_ + " program: " + infoLog(program, gl::GetProgramiv, gl::GetProgramInfoLog);
+        gl::DeleteProgram(program);
+        return;
+    }
+    program_ = program;
+}
+
+ShaderProgram::~ShaderProgram() {
+    if (program_ != 0) {
+        gl::DeleteProgram(program_);
+    }
+}
+
+GLuint ShaderProgram::compile(GLenum stage, const char* source) {
+    GLuint shader = gl::CreateShader(stage);
+    const char* parts[2] = {gl::shaderPrelude(), source};
+    gl::ShaderSource(shader, 2, parts, nullptr);
+    gl::CompileShader(shader);
+    GLint compiled = 0;
+    gl::GetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    if (compiled == 0) {
+        error_ = name_ + (stage == GL_VERTEX_SHADER ? " vertex shader: " : " fragment shader: ") +
+                 infoLog(shader, gl::GetShaderiv, gl::GetShaderInfoLog);
+        gl::DeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+GLint ShaderProgram::location(const char* uniform) {
+    auto it = locations_.find(uniform);
+    if (it == locations_.end()) {
+        it = locations_.emplace(uniform, gl::GetUniformLocation(program_, uniform)).first;
+    }
+    return it->second;
+}
+
+void ShaderProgram::set(const char* uniform, float v) {
+    gl::Uniform1f(location(uniform), v);
+}
+
+void ShaderProgram::set(const char* uniform, int v) {
+    gl::Uniform1i(location(uniform), v);
+}
+
+void ShaderProgram::set(const char* uniform, const Vec3& v) {
+    gl::Uniform3f(location(uniform), v.x, v.y, v.z);
+}
+
+void ShaderProgram::set(const char* uniform, const Color& v) {
+    gl::Uniform4f(location(uniform), v.r, v.g, v.b, v.a);
+}
+
+void ShaderProgram::set(const char* uniform, const Mat4& v) {
+    gl::UniformMatrix4fv(location(uniform), 1, GL_FALSE, v.m.data());
+}
+
+}  // namespace rs

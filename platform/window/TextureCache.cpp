@@ -1,0 +1,67 @@
+// Texture uploads: repeating, mipmapped, bottom row first as the asset library keeps them.
+#include "platform/window/TextureCache.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace rs {
+
+namespace {
+
+std::uint8_t channel(float v) {
+    return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+GLuint uploadPixels(int width, int height, const std::vector<std::uint8_t>& rgba) {
+    GLuint id = 0;
+    gl::GenTextures(1, &id);
+    gl::BindTexture(GL_TEXTURE_2D, id);
+    gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   rgba.data());
+    gl::GenerateMipmap(GL_TEXTURE_2D);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    return id;
+}
+
+}  // namespace
+
+TextureCache::TextureCache() {
+    white_ = uploadPixels(1, 1, {255, 255, 255, 255});
+}
+
+TextureCache::~TextureCache() {
+    gl::DeleteTextures(1, &white_);
+    for (auto& [texture, id] : textures_) {
+        gl::DeleteTextures(1, &id);
+    }
+}
+
+GLuint TextureCache::of(const Texture* texture) {
+    if (texture == nullptr) {
+        return white_;
+    }
+    auto it = textures_.find(texture);
+    if (it == textures_.end()) {
+        it = textures_.emplace(texture, upload(*texture)).first;
+    }
+    return it->second;
+}
+
+GLuint TextureCache::upload(const Texture& texture) {
+    std::vector<std::uint8_t> rgba;
+    rgba.reserve(static_cast<size_t>(texture.width() * texture.height() * 4));
+    for (int y = 0; y < texture.height(); ++y) {
+        for (int x = 0; x < texture.width(); ++x) {
+            Color c = texture.getPixel(x, y);
+            rgba.insert(rgba.end(), {channel(c.r), channel(c.g), channel(c.b), channel(c.a)});
+        }
+    }
+    return uploadPixels(texture.width(), texture.height(), rgba);
+}
+
+}  // namespace rs

@@ -1,0 +1,113 @@
+// The game in a window, as a tester checks it without a person: on an X server of its own, a
+// script plays the garage, and the screenshot of the last frame shows a game, not a blank.
+#include <gtest/gtest.h>
+#include <stb_image.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "tests/support/VirtualDisplay.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Shot {
+    int width = 0, height = 0;
+    std::unique_ptr<unsigned char, void (*)(void*)> pixels{nullptr, stbi_image_free};
+
+    // Colours counted with 4 bits a channel, so gradients do not count every shade.
+    std::map<int, int> colourCounts(int x0, int y0, int x1, int y1) const {
+        std::map<int, int> counts;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                const unsigned char* p = pixels.get() + (static_cast<size_t>(y) * width + x) * 3;
+                ++counts[(p[0] >> 4) << 8 | (p[1] >> 4) << 4 | (p[2] >> 4)];
+            }
+        }
+        return counts;
+    }
+};
+
+class WindowPlayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string why;
+        if (!display_.start(why)) {
+            GTEST_SKIP() << "no X server for the window test: " << why;
+        }
+        dir_ = fs::temp_directory_path() / ("roadside-window-" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // Plays `script` in a hidden window on the test's display and returns what it printed.
+    std::string play(const std::string& script, const std::string& options, int& exitCode) {
+        std::ofstream(dir_ / "script.play") << script;
+        std::string command = "DISPLAY=" + display_.name() + " LIBGL_ALWAYS_SOFTWARE=1 " +
+                              ROADSIDE_EXE + " play --data-dir '" + (dir_ / "data").string() +
+                              "' --script '" + (dir_ / "script.play").string() + "' " + options +
+                              " >'" + (dir_ / "out").string() + "' 2>'" + (dir_ / "err").string() +
+                              "'";
+        int status = std::system(command.c_str());
+        exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::ifstream out(dir_ / "out"), err(dir_ / "err");
+        std::stringstream text;
+        text << out.rdbuf();
+        errors_ << err.rdbuf();
+        return text.str();
+    }
+
+    Shot load(const fs::path& png) {
+        Shot shot;
+        int channels = 0;
+        shot.pixels.reset(stbi_load(png.c_str(), &shot.width, &shot.height, &channels, 3));
+        return shot;
+    }
+
+    rs::test::VirtualDisplay display_;
+    fs::path dir_;
+    std::stringstream errors_;
+};
+
+TEST_F(WindowPlayTest, GarageScreenshotShowsTheShowroomAndTheMissionList) {
+    int exitCode = -1;
+    const fs::path png = dir_ / "garage.png";
+    const std::string out = play(
+        "seconds 1.5\n"
+        "print Canvas/Header/ParaText\n"
+        "click Canvas/PlayBtn\n",
+        "--screenshot '" + png.string() + "' --frames 20 --size 640x360", exitCode);
+    ASSERT_EQ(exitCode, 0) << errors_.str();
+    EXPECT_EQ(out, "Canvas/Header/ParaText: 5,000\n");
+
+    const Shot shot = load(png);
+    ASSERT_NE(shot.pixels, nullptr) << "no picture at " << png;
+    EXPECT_EQ(shot.width, 640);
+    EXPECT_EQ(shot.height, 360);
+    EXPECT_GE(shot.colourCounts(0, 0, shot.width, shot.height).size(), 20u);
+    // The mission list lies over the middle: its buttons and labels are not one flat colour.
+    auto centre = shot.colourCounts(220, 120, 420, 240);
+    int largest = 0;
+    for (const auto& [colour, count] : centre) {
+        largest = std::max(largest, count);
+    }
+    EXPECT_GE(centre.size(), 5u);
+    EXPECT_LT(largest, 200 * 120 * 9 / 10);
+}
+
+TEST_F(WindowPlayTest, PictureNeedsItsFrameCount) {
+    int exitCode = -1;
+    play("", "--screenshot '" + (dir_ / "x.png").string() + "'", exitCode);
+    EXPECT_EQ(exitCode, 2);
+    EXPECT_NE(errors_.str().find("--frames"), std::string::npos) << errors_.str();
+}
+
+}  // namespace

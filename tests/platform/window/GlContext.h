@@ -1,0 +1,50 @@
+// One hidden window with a GL context for a whole test program, on an X server of its own and
+// Mesa's software renderer, so the pictures are the same on every machine.
+#pragma once
+
+#include <cstdlib>
+#include <string>
+
+#include "tests/support/VirtualDisplay.h"
+#include "platform/window/GameWindow.h"
+
+namespace rs::test {
+
+class GlContext {
+public:
+    static GlContext& get() {
+        static GlContext context;
+        return context;
+    }
+    bool ready() const { return ready_; }
+    // Hidden, 64 x 64 pixels.
+    GameWindow& window() { return window_; }
+    const std::string& why() const { return why_; }
+
+private:
+    GlContext() {
+        if (!display_.start(why_)) {
+            return;
+        }
+        setenv("DISPLAY", display_.name().c_str(), 1);
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+        WindowOptions options;
+        options.width = 64;
+        options.height = 64;
+        options.hidden = true;
+        options.vsync = false;
+        if (!window_.open(options, why_)) {
+            why_ = "no GL driver: " + why_;
+            return;
+        }
+        ready_ = true;
+    }
+
+    // The display outlives the window drawn on it.
+    VirtualDisplay display_;
+    GameWindow window_;
+    bool ready_ = false;
+    std::string why_;
+};
+
+}  // namespace rs::test

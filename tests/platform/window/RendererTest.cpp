@@ -1,0 +1,272 @@
+// The renderer draws known scenes into an offscreen picture: meshes from the enabled camera, the
+// far clipping distance, the sun's shadow, and widget fills at their layout.
+#include "platform/window/SceneRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "GlContext.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleEffect.h"
+#include "platform/ui/Widgets.h"
+#include "platform/window/RenderTarget.h"
+#include "platform/window/WindowRenderer.h"
+#include "tests/support/CoreProbe.h"
+
+namespace rs {
+namespace {
+
+struct Pixel {
+    int r, g, b;
+    int brightness() const { return r + g + b; }
+};
+
+class Picture {
+public:
+    Picture(int width, int height, std::vector<std::uint8_t> rgba)
+        : width_(width), height_(height), rgba_(std::move(rgba)) {}
+    // (x, y) from the top left, as the picture is seen.
+    Pixel at(int x, int y) const {
+        const size_t i =
+            (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4;
+        return {rgba_[i], rgba_[i + 1], rgba_[i + 2]};
+    }
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+private:
+    int width_, height_;
+    std::vector<std::uint8_t> rgba_;
+};
+
+class RendererTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!test::GlContext::get().ready()) {
+            GTEST_SKIP() << "no window for the renderer test: " << test::GlContext::get().why();
+        }
+    }
+
+    Material& material(const char* name, Color color) {
+        auto m = std::make_unique<Material>();
+        m->name = name;
+        m->color = color;
+        return harness.engine.assets.add(std::move(m));
+    }
+
+    static SceneObject& camera(Scene& s, const char* name, Vec3 at, Vec3 euler, float farClip) {
+        SceneObject& o = s.addObject(name);
+        o.transform().localPosition = at;
+        o.transform().localRotation = Quat::fromEulerDegrees(euler);
+        auto& cam = o.addComponent<Camera>();
+        cam.farClip = farClip;
+        cam.background = {0, 0, 1, 1};
+        return o;
+    }
+
+    static MeshRenderer& box(Scene& s, Vec3 at, Vec3 size, Material& m, const char* mesh = "box") {
+        SceneObject& o = s.addObject("Box");
+        o.transform().localPosition = at;
+        auto& r = o.addComponent<MeshRenderer>();
+        r.mesh = mesh;
+        r.size = size;
+        r.material = &m;
+        return r;
+    }
+
+    Picture drawScene(int size, int shadowMapSize, const RouteOverlay& route = {}) {
+        RenderTarget target;
+        EXPECT_TRUE(target.resize(size, size));
+        TextureCache textures;
+        SceneRenderer renderer(textures, harness.log);
+        EXPECT_TRUE(renderer.ok()) << renderer.error();
+        target.bind();
+        renderer.draw(harness.scene(), size, size, shadowMapSize, route);
+        return {size, size, target.readPixels()};
+    }
+
+    test::CoreHarness harness;
+};
+
+TEST_F(RendererTest, MeshShowsFromTheEnabledCameraWithTheSkyAroundIt) {
+    Material& red = material("Red", {1, 0, 0, 1});
+    harness.start([&](Scene& s) {
+        // The first camera in scene order is off, and looks the other way.
+        camera(s, "Away", {0, 1, -5}, {0, 180, 0}, 100).getComponent<Camera>()->setEnabled(false);
+        camera(s, "Main", {0, 1, -5}, {0, 0, 0}, 100);
+        box(s, {0, 1, 0}, {2, 2, 2}, red);
+    });
+    const Picture p = drawScene(64, 0);
+    const Pixel centre = p.at(32, 32);
+    EXPECT_GT(centre.r, 100);
+    EXPECT_LT(centre.g, 40);
+    EXPECT_LT(centre.b, 40);
+    const Pixel sky = p.at(2, 2);
+    EXPECT_GT(sky.b, sky.r);
+}
+
+TEST_F(RendererTest, RendererColourTintsItsSharedMaterialForItAlone) {
+    Material& white = material("White", {1, 1, 1, 1});
+    harness.start([&](Scene& s) {
+        camera(s, "Main", {0, 1, -6}, {0, 0, 0}, 100);
+        box(s, {-1.2f, 1, 0}, {2, 2, 2}, white).color = {0, 1, 0, 1};
+        box(s, {1.2f, 1, 0}, {2, 2, 2}, white);
+    });
+    const Picture p = drawScene(64, 0);
+    const Pixel tinted = p.at(20, 32), plain = p.at(44, 32);
+    EXPECT_LT(tinted.r, 40);
+    EXPECT_GT(tinted.g, 100);
+    EXPECT_GT(plain.r, 100);
+    EXPECT_GT(plain.g, 100);
+}
+
+TEST_F(RendererTest, NothingShowsBeyondTheFarClippingDistance) {
+    Material& red = material("Red", {1, 0, 0, 1});
+    std::vector<Pixel> centres;
+    for (float boxAt : {15.0f, 45.0f}) {
+        harness.start([&](Scene& s) {
+            camera(s, "Main", {0, 1, -5}, {0, 0, 0}, 30);
+            box(s, {0, 1, boxAt}, {4, 4, 4}, red);
+        });
+        centres.push_back(drawScene(64, 0).at(32, 32));
+    }
+    EXPECT_GT(centres[0].r, centres[0].b);
+    EXPECT_GT(centres[1].b, centres[1].r);
+}
+
+TEST_F(RendererTest, SunShadowFallsOnTheGroundBesideABox) {
+    Material& grey = material("Grey", {0.8f, 0.8f, 0.8f, 1});
+    harness.start([&](Scene& s) {
+        // Looking straight down: +x is right on the picture, +z up.
+        camera(s, "Above", {0, 10, 0}, {90, 0, 0}, 100);
+        box(s, {0, 0, 0}, {40, 1, 40}, grey, "plane");
+        box(s, {0, 1, 0}, {1, 2, 1}, grey);
+    });
+    const Picture lit = drawScene(64, 0);
+    const Picture shaded = drawScene(64, 1024);
+    // The sun stands over +x, so the box's shadow lies on the ground to its left (-x).
+    const int shadowX = 23, sunnyX = 41, row = 32;
+    EXPECT_LT(shaded.at(shadowX, row).brightness(), lit.at(shadowX, row).brightness() * 0.8);
+    EXPECT_NEAR(shaded.at(sunnyX, row).brightness(), lit.at(sunnyX, row).brightness(), 6);
+}
+
+TEST_F(RendererTest, ParticlesGlowWhereTheirEffectEmitsAndNotOnceHidden) {
+    harness.start([&](Scene& s) {
+        camera(s, "Main", {0, 1, -5}, {0, 0, 0}, 100);
+        SceneObject& marker = s.addObject("Marker");
+        marker.transform().localPosition = {0, 0.6f, 0};
+        auto& effect = marker.addComponent<ParticleEffect>();
+        effect.radius = 0;
+        effect.speed = 0.2f;
+        effect.size = 0.8f;
+        effect.color = {1, 0.8f, 0, 1};
+    });
+    harness.steps(30);
+    auto reddest = [](const Picture& p) {
+        int most = 0;
+        for (int y = 28; y < 44; ++y) {
+            for (int x = 24; x < 40; ++x) {
+                most = std::max(most, p.at(x, y).r);
+            }
+        }
+        return most;
+    };
+    EXPECT_GT(reddest(drawScene(64, 0)), 180);
+    harness.scene().find("Marker")->setActive(false);
+    // The haze at the horizon alone is about a third red.
+    EXPECT_LT(reddest(drawScene(64, 0)), 120);
+}
+
+TEST_F(RendererTest, LabelInTheWorldShowsOnItsFaceOnly) {
+    for (float turn : {0.0f, 180.0f}) {
+        SCOPED_TRACE(turn);
+        test::CoreHarness h;
+        h.start([&](Scene& s) {
+            camera(s, "Main", {0, 1, -4}, {0, 0, 0}, 100).getComponent<Camera>()->background = {
+                0, 0, 0, 1};
+            SceneObject& plate = s.addObject("Plate");
+            plate.transform().localPosition = {0, 1, 0};
+            plate.transform().localRotation = Quat::fromEulerDegrees({0, turn, 0});
+            auto& label = plate.addComponent<Text>();
+            label.text = "HH";
+            label.fontSize = 60;
+            label.color = {1, 1, 1, 1};
+        });
+        WindowRenderer renderer(h.log, h.engine.quality, defaultFontFile());
+        ASSERT_TRUE(renderer.drawOffscreen(128, 72));
+        renderer.runFrame(h.scene());
+        const Picture p(128, 72, renderer.readPicture());
+        int white = 0;
+        for (int y = 26; y < 46; ++y) {
+            for (int x = 44; x < 84; ++x) {
+                white += p.at(x, y).brightness() > 600 ? 1 : 0;
+            }
+        }
+        if (turn == 0) {
+            EXPECT_GT(white, 15);
+        } else {
+            EXPECT_EQ(white, 0);
+        }
+    }
+}
+
+TEST_F(RendererTest, RouteLiesOnTheRoadAndABeaconStandsOverItsEnd) {
+    Material& road = material("Road", {0.2f, 0.2f, 0.2f, 1});
+    harness.start([&](Scene& s) {
+        // From above the road's start, looking along it (+z) and down.
+        camera(s, "Driver", {0, 6, -6}, {30, 0, 0}, 200);
+        box(s, {0, 0, 20}, {12, 1, 60}, road, "plane");
+    });
+    RouteOverlay route;
+    route.path = {{0, 0, -2}, {0, 0, 10}, {0, 0, 30}};
+    route.destination = Vec3{0, 0, 30};
+    const Picture plain = drawScene(64, 0);
+    const Picture guided = drawScene(64, 0, route);
+    // The band down the middle of the road, blue on the grey.
+    const Pixel band = guided.at(32, 52);
+    EXPECT_GT(band.b, band.r + 80);
+    EXPECT_NEAR(plain.at(32, 52).b, plain.at(32, 52).r, 10);
+    // The beacon's orb, yellow, where the band ends.
+    int yellow = 0;
+    for (int y = 0; y < 40; ++y) {
+        const Pixel p = guided.at(32, y);
+        yellow += p.r > 180 && p.g > 120 && p.b < 90 ? 1 : 0;
+    }
+    EXPECT_GT(yellow, 0);
+}
+
+TEST_F(RendererTest, ImageFillsShowTheFilledShareOfTheirRectangle) {
+    struct Row {
+        const char* method;
+        float fill;
+        int filledX, filledY, emptyX, emptyY;
+    };
+    // A 128 x 72 picture of the whole canvas: the image covers all of it.
+    const std::vector<Row> rows = {{"horizontal", 0.5f, 16, 36, 112, 36},
+                                   {"vertical", 0.5f, 64, 60, 64, 12},
+                                   {"radial", 0.25f, 100, 12, 28, 60}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.method);
+        test::CoreHarness h;
+        h.start([&](Scene& s) {
+            auto& image = s.addObject("Bar").addComponent<Image>();
+            image.rect = {0, 0, 1280, 720};
+            image.color = {0, 1, 0, 1};
+            image.fillMethod = row.method;
+            image.setFillAmount(row.fill);
+        });
+        WindowRenderer renderer(h.log, h.engine.quality, defaultFontFile());
+        ASSERT_TRUE(renderer.ok()) << renderer.error();
+        ASSERT_TRUE(renderer.drawOffscreen(128, 72));
+        renderer.runFrame(h.scene());
+        const Picture p(128, 72, renderer.readPicture());
+        EXPECT_GT(p.at(row.filledX, row.filledY).g, 200);
+        EXPECT_LT(p.at(row.emptyX, row.emptyY).g, 60);
+    }
+}
+
+}  // namespace
+}  // namespace rs
