@@ -4,7 +4,7 @@ FUZZ_SECONDS ?= 60
 WERROR := $(if $(CI),ON,OFF)
 
 # What `make run` plays where no window can be opened (no display, no GL driver).
-HEADLESS_PLAY := build/release/app/roadside play --headless --script scripts/showroom.play
+HEADLESS_PLAY := build/release/app/roadside autoplay --missions 1
 # `roadside play` exits with this when it finds no display to open its window on.
 NO_DISPLAY := 69
 

@@ -10,6 +10,7 @@
 #include "platform/core/PauseTarget.h"
 #include "platform/log/Log.h"
 #include "platform/store/PrefStore.h"
+#include "platform/window/EngineHum.h"
 #include "platform/window/FrameStats.h"
 #include "platform/window/GameWindow.h"
 #include "platform/window/PngFile.h"
@@ -75,8 +76,9 @@ int takePicture(Game& game, WindowRenderer& renderer, const WindowPlayOptions& o
     return 0;
 }
 
+// `sound`: the window's sound device, which the engine hum plays on; none when silent.
 void playUntilClosed(Game& game, GameWindow& window, WindowRenderer& renderer,
-                     const WindowPlayOptions& options) {
+                     SdlAudioDevice* sound, const WindowPlayOptions& options) {
     Runtime& runtime = game.runtime();
     SdlInput input;
     TextEditing editing;
@@ -107,6 +109,9 @@ void playUntilClosed(Game& game, GameWindow& window, WindowRenderer& renderer,
         runtime.step(dt);
         if (Scene* scene = runtime.activeScene()) {
             editing.afterFrame(*scene);
+        }
+        if (sound != nullptr) {
+            EngineHum::update(runtime, sound->mixer());
         }
         const double stepped = secondsSince(start);
         const Clock::time_point swapStart = Clock::now();
@@ -142,7 +147,8 @@ int playInWindow(const WindowPlayOptions& options, Log& log) {
         return exitNoDisplay;
     }
     // A picture is taken in silence; a player hears the game unless the machine has no sound.
-    std::unique_ptr<AudioDevice> sound = picture ? nullptr : SdlAudioDevice::open(log);
+    std::unique_ptr<SdlAudioDevice> sound = picture ? nullptr : SdlAudioDevice::open(log);
+    SdlAudioDevice* speaker = sound.get();
     Game game(options.game, log, openSqliteBackend(resolveDataDir(options.game.dataDir), log),
               std::move(sound));
     WindowRenderer renderer(log, game.engine().quality, defaultFontFile());
@@ -163,7 +169,7 @@ int playInWindow(const WindowPlayOptions& options, Log& log) {
     } else if (picture) {
         code = takePicture(game, renderer, options);
     } else {
-        playUntilClosed(game, window, renderer, options);
+        playUntilClosed(game, window, renderer, speaker, options);
     }
     game.runtime().quit();
     return code;

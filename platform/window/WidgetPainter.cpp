@@ -72,6 +72,44 @@ std::vector<ImVec2> radialSector(const Rect& r, float fill) {
     return points;
 }
 
+// A convex fan of points, the first its centre, over the rectangle `r` of a sprite (or none).
+void fan(ImDrawList* list, const std::vector<ImVec2>& points, const Rect& r, GLuint texture,
+         ImU32 color) {
+    if (texture != 0) {
+        list->PushTextureID(textureId(texture));
+    }
+    const ImVec2 white = ImGui::GetFontTexUvWhitePixel();
+    const auto count = static_cast<int>(points.size());
+    list->PrimReserve((count - 2) * 3, count);
+    const auto base = static_cast<ImDrawIdx>(list->_VtxCurrentIdx);
+    for (const ImVec2& p : points) {
+        // Sprites read top row first; the textures keep the bottom row first.
+        const ImVec2 uv = texture != 0 ? ImVec2((p.x - r.x) / r.w, 1 - (p.y - r.y) / r.h) : white;
+        list->PrimWriteVtx(p, uv, color);
+    }
+    for (int i = 1; i + 1 < count; ++i) {
+        list->PrimWriteIdx(base);
+        list->PrimWriteIdx(static_cast<ImDrawIdx>(base + i));
+        list->PrimWriteIdx(static_cast<ImDrawIdx>(base + i + 1));
+    }
+    if (texture != 0) {
+        list->PopTextureID();
+    }
+}
+
+// The same sector of the ellipse inside `r`: a round gauge.
+std::vector<ImVec2> roundSector(const Rect& r, float fill) {
+    const ImVec2 centre{r.x + r.w / 2, r.y + r.h / 2};
+    const int steps = std::max(3, static_cast<int>(std::ceil(64 * fill)));
+    std::vector<ImVec2> points{centre};
+    for (int i = 0; i <= steps; ++i) {
+        const float angle = fill * 2 * pi * static_cast<float>(i) / static_cast<float>(steps);
+        points.push_back(
+            {centre.x + std::sin(angle) * r.w / 2, centre.y - std::cos(angle) * r.h / 2});
+    }
+    return points;
+}
+
 }  // namespace
 
 WidgetPainter::WidgetPainter(TextureCache& textures, std::string fontFile)
@@ -171,7 +209,18 @@ void WidgetPainter::paint(const SceneObject& object) {
     State state;
     if (const auto* control = object.getComponent<Selectable>();
         control != nullptr && control->enabled()) {
-        state = {control, controls_->hovered(object), controls_->pressed(object)};
+        state.control = control;
+        state.pressable = dynamic_cast<const Button*>(control) != nullptr;
+        state.interactable = control->interactable;
+    } else {
+        state.pressable = std::any_of(object.components().begin(), object.components().end(),
+                                      [](const std::unique_ptr<Component>& c) {
+                                          return c->enabled() && c->handlesPointer();
+                                      });
+    }
+    if (state.control != nullptr || state.pressable) {
+        state.hovered = controls_->hovered(object);
+        state.pressed = controls_->pressed(object);
     }
     const Image* image = nullptr;
     for (const auto& component : object.components()) {
@@ -205,13 +254,13 @@ void WidgetPainter::paintImage(const Image& image, const State& state) {
     const float s = canvas_.uiScale();
     const bool coversCanvas =
         image.rect.w >= Canvas::referenceWidth - 1 && image.rect.h >= Canvas::referenceHeight - 1;
-    const bool button = dynamic_cast<const Button*>(state.control) != nullptr;
+    const bool button = state.pressable;
     const float rounding =
         coversCanvas ? 0 : std::min({r.h * (button ? 0.32f : 0.5f), r.w * 0.5f, 22 * s});
     Color color = image.color;
-    if (state.control != nullptr) {
+    if (state.control != nullptr || state.pressable) {
         // The tints an unavailable, pressed and hovered control takes on.
-        if (!state.control->interactable) {
+        if (!state.interactable) {
             color = scaled(color, 0.6f);
             color.a *= 0.6f;
         } else if (state.pressed) {
@@ -233,32 +282,18 @@ void WidgetPainter::paintImage(const Image& image, const State& state) {
     }
     const ImVec2 min{shown.x, shown.y};
     const ImVec2 max{shown.x + shown.w, shown.y + shown.h};
-    const bool radial = image.fillMethod == "radial" && fill < 1;
     const GLuint texture = image.sprite != nullptr && image.sprite->texture != nullptr
                                ? textures_.of(image.sprite->texture)
                                : 0;
-
+    // A sprite shows the share of itself it is filled by; without one a radial fill is a round
+    // gauge, its empty share faintly there.
+    const bool radial = image.fillMethod == "radial" && (fill < 1 || texture == 0);
     if (radial) {
-        std::vector<ImVec2> points = radialSector(r, fill);
-        if (texture != 0) {
-            list_->PushTextureID(textureId(texture));
-        }
-        const ImVec2 white = ImGui::GetFontTexUvWhitePixel();
-        const auto count = static_cast<int>(points.size());
-        list_->PrimReserve((count - 2) * 3, count);
-        const auto base = static_cast<ImDrawIdx>(list_->_VtxCurrentIdx);
-        for (const ImVec2& p : points) {
-            // Sprites read top row first; the textures keep the bottom row first.
-            ImVec2 uv = texture != 0 ? ImVec2((p.x - r.x) / r.w, 1 - (p.y - r.y) / r.h) : white;
-            list_->PrimWriteVtx(p, uv, rgba(color));
-        }
-        for (int i = 1; i + 1 < count; ++i) {
-            list_->PrimWriteIdx(base);
-            list_->PrimWriteIdx(static_cast<ImDrawIdx>(base + i));
-            list_->PrimWriteIdx(static_cast<ImDrawIdx>(base + i + 1));
-        }
-        if (texture != 0) {
-            list_->PopTextureID();
+        if (texture == 0) {
+            fan(list_, roundSector(r, 1), r, 0, rgba(color, 0.18f));
+            fan(list_, roundSector(r, fill), r, 0, rgba(color));
+        } else {
+            fan(list_, radialSector(r, fill), r, texture, rgba(color));
         }
         return;
     }

@@ -50,6 +50,9 @@ private:
     // How a control looks this frame.
     struct State {
         const Selectable* control = nullptr;
+        // A button, or anything else a player presses (a pedal held down): drawn as a button.
+        bool pressable = false;
+        bool interactable = true;
         bool hovered = false;
         bool pressed = false;
     };

@@ -8,7 +8,9 @@
 #include <filesystem>
 
 #include "platform/core/Runtime.h"
+#include "platform/nav/RouteGuide.h"
 #include "platform/render/QualitySettings.h"
+#include "platform/vehicle/VehicleController.h"
 
 namespace rs {
 
@@ -31,19 +33,45 @@ bool WindowRenderer::drawOffscreen(int width, int height) {
     return true;
 }
 
+namespace {
+
+// What the scene's route guide leads along: from the vehicle (or the waypoint just passed) over
+// the waypoints still ahead to the destination, which the beacon marks.
+void followRoute(const Scene& scene, RouteOverlay& overlay) {
+    overlay.path.clear();
+    overlay.destination.reset();
+    const RouteGuide* guide = scene.findObjectOfType<RouteGuide>();
+    if (guide == nullptr || !guide->guiding() || guide->route().empty()) {
+        return;
+    }
+    const std::vector<Vec3>& points = guide->route();
+    size_t next = std::min(guide->nextWaypointIndex(), points.size() - 1);
+    if (const VehicleController* vehicle = VehicleController::current()) {
+        overlay.path.push_back(vehicle->object().worldPosition());
+    } else if (next > 0) {
+        --next;
+    }
+    overlay.path.insert(overlay.path.end(), points.begin() + static_cast<std::ptrdiff_t>(next),
+                        points.end());
+    overlay.destination = points.back();
+}
+
+}  // namespace
+
 void WindowRenderer::runFrame(Scene& scene) {
     const auto start = std::chrono::steady_clock::now();
+    followRoute(scene, route_);
     const GLuint target = offscreen_ ? picture_.framebuffer() : 0;
     const QualitySettings::Level& level = quality_.current();
     const float scale = std::clamp(level.renderScale, 0.25f, 1.0f);
     if (scale < 1 && scaled_.resize(static_cast<int>(std::lround(width_ * scale)),
                                     static_cast<int>(std::lround(height_ * scale)))) {
         scaled_.bind();
-        scene_.draw(scene, scaled_.width(), scaled_.height(), level.shadowMapSize, RouteOverlay{});
+        scene_.draw(scene, scaled_.width(), scaled_.height(), level.shadowMapSize, route_);
         scaled_.blitTo(target, width_, height_);
     } else {
         gl::BindFramebuffer(GL_FRAMEBUFFER, target);
-        scene_.draw(scene, width_, height_, level.shadowMapSize, RouteOverlay{});
+        scene_.draw(scene, width_, height_, level.shadowMapSize, route_);
     }
     gl::BindFramebuffer(GL_FRAMEBUFFER, target);
     gl::Viewport(0, 0, width_, height_);

@@ -55,6 +55,7 @@ private:
     int width_ = 1;
     int height_ = 1;
     const TextEditing* editing_ = nullptr;
+    RouteOverlay route_;
     double lastRenderSeconds_ = 0;
 };
 

@@ -1,5 +1,6 @@
 // The game in a window, as a tester checks it without a person: on an X server of its own, a
-// script plays the garage, and the screenshot of the last frame shows a game, not a blank.
+// script plays the garage and drives into the city, and the screenshot of the last frame shows
+// a game, not a blank.
 #include <gtest/gtest.h>
 #include <stb_image.h>
 #include <sys/wait.h>
@@ -101,6 +102,33 @@ TEST_F(WindowPlayTest, GarageScreenshotShowsTheShowroomAndTheMissionList) {
     }
     EXPECT_GE(centre.size(), 5u);
     EXPECT_LT(largest, 200 * 120 * 9 / 10);
+}
+
+TEST_F(WindowPlayTest, MissionZeroFromTheGarageDrivesIntoTheCity) {
+    int exitCode = -1;
+    const fs::path png = dir_ / "driving.png";
+    const std::string out = play(
+        "seconds 1.5\n"
+        "print Canvas/Header/ParaText\n"
+        "click Canvas/PlayBtn\n"
+        "click Canvas/MissionPanel/Missions/Mission0\n"
+        "seconds 2.5\n"
+        "hold Canvas/SurusPanel/Gaz\n"
+        "seconds 2\n",
+        "--screenshot '" + png.string() + "' --frames 20 --size 640x360", exitCode);
+    ASSERT_EQ(exitCode, 0) << errors_.str();
+    EXPECT_EQ(out, "Canvas/Header/ParaText: 5,000\n");
+
+    const Shot shot = load(png);
+    ASSERT_NE(shot.pixels, nullptr) << "no picture at " << png;
+    EXPECT_GE(shot.colourCounts(0, 0, shot.width, shot.height).size(), 20u);
+    // The chase camera keeps the vehicle, white on a first launch, just below the middle.
+    int vehicle = 0;
+    for (const auto& [colour, count] : shot.colourCounts(260, 160, 380, 270)) {
+        const int r = colour >> 8, g = (colour >> 4) & 15, b = colour & 15;
+        vehicle += r >= 12 && g >= 12 && b >= 12 ? count : 0;
+    }
+    EXPECT_GT(vehicle, 300);
 }
 
 TEST_F(WindowPlayTest, PictureNeedsItsFrameCount) {
