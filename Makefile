@@ -1,5 +1,6 @@
 # The two set-up commands of the README, and a few more for developers.
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
 WERROR := $(if $(CI),ON,OFF)
 
 # What `make run` plays where no window can be opened (no display, no GL driver).
@@ -7,7 +8,7 @@ HEADLESS_PLAY := build/release/app/roadside autoplay --missions 1
 # `roadside play` exits with this when it finds no display to open its window on.
 NO_DISPLAY := 69
 
-.PHONY: deps run test asan bench format clean
+.PHONY: deps run test asan bench fuzz format clean
 
 deps:
 	@bash scripts/install-deps
@@ -41,8 +42,15 @@ bench: deps
 	build/release/bench/roadside-bench-scenes
 	build/release/bench/roadside-bench-physics
 
+# Each libFuzzer target for FUZZ_SECONDS, in its own clang build. The gcc builds hold the
+# warnings gate; clang's own warnings are shown here, not fatal.
+fuzz: deps
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
+	FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run
+
 format:
-	find platform state garage app tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i
+	find platform state garage app tests bench fuzz -name '*.h' -o -name '*.cpp' | xargs clang-format -i
 
 clean:
 	rm -rf build

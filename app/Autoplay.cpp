@@ -22,7 +22,8 @@ namespace rs {
 namespace {
 
 constexpr double frameTime = 1.0 / 60.0;
-// Game time without progress after which the bot gives up.
+// Seconds without progress after which the bot gives up. They are counted in frames of 1/60 s,
+// which is game time while the game runs, so a game paused for good ends the run as well.
 constexpr double patience = 300;
 constexpr int lastMission = 24;
 // Route metres the bot has to gain on its best so far for that to count as progress.
@@ -150,9 +151,9 @@ private:
         Controls& controls = game_.controls();
         if (stage_ != Stage::Driving) {
             stage_ = Stage::Driving;
-            manager_ = scene.findObjectOfType<GameManager>();
-            car_ = manager_ == nullptr ? nullptr : manager_->aracBileseni();
-            guide_ = manager_ == nullptr ? nullptr : manager_->routeGuide;
+            GameManager* manager = scene.findObjectOfType<GameManager>();
+            car_ = manager == nullptr ? nullptr : manager->aracBileseni();
+            guide_ = manager == nullptr ? nullptr : manager->routeGuide;
             mission_ = game_.prefs().getInt(keys::SeciliGorev);
             where_ = "mission " + std::to_string(mission_);
             startedAt_ = game_.runtime().time();
@@ -261,7 +262,6 @@ private:
     int played_ = 0;
     bool done_ = false;
 
-    GameManager* manager_ = nullptr;
     VehicleController* car_ = nullptr;
     RouteGuide* guide_ = nullptr;
     RouteFollower follower_;

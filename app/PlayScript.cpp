@@ -28,7 +28,10 @@ constexpr double maxSeconds = 86400.0;
 std::string spaced(std::initializer_list<float> values) {
     std::string text;
     for (float v : values) {
-        text += (text.empty() ? "" : " ") + shortestText(v);
+        if (!text.empty()) {
+            text += ' ';
+        }
+        text += shortestText(v);
     }
     return text;
 }

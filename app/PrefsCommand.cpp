@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kExitNotFound = 1;
 constexpr int kExitUsage = 2;
-constexpr int kExitNotSaved = 3;
+constexpr int kExitNoSave = 3;
 
 constexpr const char* kUsage =
     "usage: roadside prefs list\n"
@@ -38,15 +38,52 @@ std::string formatValue(const PrefValue& value) {
         value);
 }
 
-int list(PrefStore& store, std::ostream& out) {
+// One entry a line, its fields split by tabs, whatever the texts hold.
+std::string escaped(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+// An empty list or "never written" would be a lie about a save that could not be read.
+bool unreadable(const PrefStore& store, std::ostream& err) {
+    if (store.readProblem().empty()) {
+        return false;
+    }
+    err << "roadside prefs: the save cannot be read: " << store.readProblem() << "\n";
+    return true;
+}
+
+int list(PrefStore& store, std::ostream& out, std::ostream& err) {
+    if (unreadable(store, err)) {
+        return kExitNoSave;
+    }
     for (const PrefEntry& entry : store.entries()) {
-        out << entry.key << '\t' << kPrefTypeNames[entry.value.index()] << '\t'
-            << formatValue(entry.value) << '\n';
+        out << escaped(entry.key) << '\t' << kPrefTypeNames[entry.value.index()] << '\t'
+            << escaped(formatValue(entry.value)) << '\n';
     }
     return 0;
 }
 
 int get(PrefStore& store, const std::string& key, std::ostream& out, std::ostream& err) {
+    if (unreadable(store, err)) {
+        return kExitNoSave;
+    }
     const std::vector<PrefEntry> all = store.entries();
     const auto it =
         std::lower_bound(all.begin(), all.end(), key,
@@ -61,6 +98,10 @@ int get(PrefStore& store, const std::string& key, std::ostream& out, std::ostrea
 
 int set(PrefStore& store, const std::string& key, const std::string& type, const std::string& text,
         std::ostream& err) {
+    if (key.find_first_of(std::string_view("\t\n\0", 3)) != std::string::npos) {
+        err << "roadside prefs: a key cannot hold a tab, a newline or a NUL\n";
+        return kExitUsage;
+    }
     if (type == "int") {
         int value = 0;
         if (!parseWhole(text, value)) {
@@ -82,8 +123,8 @@ int set(PrefStore& store, const std::string& key, const std::string& type, const
         return kExitUsage;
     }
     if (!store.flush()) {
-        err << "roadside prefs: " << key << " could not be saved (see the error above)\n";
-        return kExitNotSaved;
+        err << "roadside prefs: " << key << " could not be saved: " << store.saveProblem() << "\n";
+        return kExitNoSave;
     }
     return 0;
 }
@@ -93,7 +134,7 @@ int set(PrefStore& store, const std::string& key, const std::string& type, const
 int runPrefsCommand(const std::vector<std::string>& args, PrefStore& store, std::ostream& out,
                     std::ostream& err) {
     if (args.size() == 1 && args[0] == "list") {
-        return list(store, out);
+        return list(store, out, err);
     }
     if (args.size() == 2 && args[0] == "get") {
         return get(store, args[1], out, err);

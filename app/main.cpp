@@ -1,8 +1,12 @@
 // roadside: the command line of the game (play it, or look into its save).
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/Autoplay.h"
@@ -39,9 +43,11 @@ usage:
                                            controls: it picks the highest open mission and drives
                                            to its slot; one line per event, exit 1 when it makes
                                            no progress for 5 minutes of game time
-  roadside prefs list                      every stored key: KEY<TAB>TYPE<TAB>VALUE, by key
-  roadside prefs get KEY                   one value (exit 1 when the key was never written)
+  roadside prefs list                      every stored key: KEY<TAB>TYPE<TAB>VALUE, by key,
+                                           with tab, newline and backslash written \t \n \\
+  roadside prefs get KEY                   one value as stored (exit 1 when never written)
   roadside prefs set KEY int|float|text VALUE
+                                           (exit 3 when the save cannot be read or written)
   roadside --help
 
 options (with every command):
@@ -54,7 +60,7 @@ options (with every command):
 
 struct CommandLine {
     std::vector<std::string> words;
-    std::string dataDir;
+    std::optional<std::string> dataDir;
     std::string culture;
     std::optional<std::string> contentDir;
     bool headless = false;
@@ -83,7 +89,7 @@ CommandLine parse(int argc, char** argv) {
         if (word == "--help" || word == "-h") {
             cl.help = true;
         } else if (word == "--data-dir") {
-            value(cl.dataDir);
+            value(cl.dataDir.emplace());
         } else if (word == "--culture") {
             value(cl.culture);
         } else if (word == "--content-dir") {
@@ -118,6 +124,10 @@ int misuse(const std::string& message) {
     return 2;
 }
 
+std::string dataDir(const CommandLine& cl) {
+    return rs::resolveDataDir(cl.dataDir.value_or(""));
+}
+
 // Starts the game headless from the garage, runs `body` on it and quits as the game always does
 // (quit hooks, save written); the exit code is the body's.
 template <class Body>
@@ -125,7 +135,7 @@ int headlessRun(const CommandLine& cl, rs::Log& log, Body body) {
     rs::GameOptions options;
     options.culture = cl.culture;
     options.contentDir = cl.contentDir.value_or("");
-    rs::Game game(options, log, rs::openSqliteBackend(rs::resolveDataDir(cl.dataDir), log));
+    rs::Game game(options, log, rs::openSqliteBackend(dataDir(cl), log));
     game.runtime().setFramesWaitForLoads(true);
     std::string error;
     if (!game.start(error)) {
@@ -135,6 +145,22 @@ int headlessRun(const CommandLine& cl, rs::Log& log, Body body) {
     int exitCode = body(game);
     game.runtime().quit();
     return exitCode;
+}
+
+// Why a script named on the command line cannot be read; empty when it can. A directory opens as
+// a stream on Linux and then reads nothing.
+std::string unreadableScript(const std::string& path) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0) {
+        return "cannot read the script " + path + ": " + std::generic_category().message(errno);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return "the script " + path + " is a directory";
+    }
+    if (!std::ifstream(path)) {
+        return "cannot read the script " + path;
+    }
+    return {};
 }
 
 // "WxH", both between 16 and 8192 pixels.
@@ -151,7 +177,7 @@ int playWindowed(const CommandLine& cl, rs::Log& log) {
     }
     rs::WindowPlayOptions options;
     options.game.culture = cl.culture;
-    options.game.dataDir = cl.dataDir;
+    options.game.dataDir = dataDir(cl);
     options.game.contentDir = cl.contentDir.value_or("");
     options.script = cl.script;
     options.screenshot = cl.screenshot;
@@ -164,6 +190,11 @@ int playWindowed(const CommandLine& cl, rs::Log& log) {
     }
     if (!options.screenshot.empty() && cl.frames.empty()) {
         return misuse("--screenshot needs --frames N");
+    }
+    if (!cl.script.empty() && cl.script != "-") {
+        if (std::string problem = unreadableScript(cl.script); !problem.empty()) {
+            return misuse(problem);
+        }
     }
     return rs::playInWindow(options, log);
 }
@@ -187,10 +218,10 @@ int play(const CommandLine& cl, rs::Log& log) {
     }
     std::ifstream file;
     if (!cl.script.empty() && cl.script != "-") {
-        file.open(cl.script);
-        if (!file) {
-            return misuse("cannot read the script " + cl.script);
+        if (std::string problem = unreadableScript(cl.script); !problem.empty()) {
+            return misuse(problem);
         }
+        file.open(cl.script);
     }
     return headlessRun(cl, log, [&](rs::Game& game) {
         if (cl.script.empty()) {
@@ -218,7 +249,7 @@ int autoplay(const CommandLine& cl, rs::Log& log) {
 }
 
 int prefs(const CommandLine& cl, rs::Log& log) {
-    rs::PrefStore store(rs::openSqliteBackend(rs::resolveDataDir(cl.dataDir), log), log);
+    rs::PrefStore store(rs::openSqliteBackend(dataDir(cl), log), log);
     std::vector<std::string> args(cl.words.begin() + 1, cl.words.end());
     return rs::runPrefsCommand(args, store, std::cout, std::cerr);
 }
@@ -234,12 +265,22 @@ int main(int argc, char** argv) {
     if (!cl.error.empty()) {
         return misuse(cl.error);
     }
+    // An empty directory would quietly mean the default one, the player's real save.
+    if (cl.dataDir && cl.dataDir->empty()) {
+        return misuse("--data-dir needs a directory, not an empty text");
+    }
     rs::Log log;
     log.addStderrSink();
-    if (cl.words.empty() || (cl.words[0] == "play" && cl.words.size() == 1)) {
+    if (cl.words.empty() || cl.words[0] == "play") {
+        if (cl.words.size() > 1) {
+            return misuse("play takes options only, not \"" + cl.words[1] + "\"");
+        }
         return play(cl, log);
     }
-    if (cl.words[0] == "autoplay" && cl.words.size() == 1) {
+    if (cl.words[0] == "autoplay") {
+        if (cl.words.size() > 1) {
+            return misuse("autoplay takes options only, not \"" + cl.words[1] + "\"");
+        }
         return autoplay(cl, log);
     }
     if (cl.words[0] == "prefs") {

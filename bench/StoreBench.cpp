@@ -1,9 +1,13 @@
-// Store speed: PrefStore reads and writes next to a bare unordered_map doing the same work.
+// Store speed: PrefStore reads and writes next to a bare unordered_map doing the same work, and
+// what opening a save on disk costs.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <stdlib.h>
 
 #include <array>
 #include <cstddef>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,6 +17,7 @@
 #include "platform/log/Log.h"
 #include "platform/store/MemoryPrefBackend.h"
 #include "platform/store/PrefStore.h"
+#include "platform/store/SqlitePrefBackend.h"
 
 namespace {
 
@@ -52,6 +57,18 @@ std::vector<rs::PrefEntry> gameSave() {
         save.push_back({std::string(key), std::string("34 RS 1903")});
     }
     return save;
+}
+
+void set(rs::PrefStore& prefs, const std::string& key, int value) {
+    prefs.setInt(key, value);
+}
+
+void set(rs::PrefStore& prefs, const std::string& key, float value) {
+    prefs.setFloat(key, value);
+}
+
+void set(rs::PrefStore& prefs, const std::string& key, const std::string& value) {
+    prefs.setString(key, value);
 }
 
 rs::Log& benchLog() {
@@ -169,6 +186,61 @@ void bareReadText(benchmark::State& state) {
     }
 }
 
+// A save of 300 keys on disk (a player's ~150 and as many again), written once through the
+// store as the game writes it.
+const std::string& saveDir() {
+    static const std::string dir = [] {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "roadside-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            return std::string();
+        }
+        rs::PrefStore prefs(rs::openSqliteBackend(pattern, benchLog()), benchLog());
+        for (const rs::PrefEntry& entry : gameSave()) {
+            std::visit([&](const auto& value) { set(prefs, entry.key, value); }, entry.value);
+            std::visit([&](const auto& value) { set(prefs, entry.key + "Yedek", value); },
+                       entry.value);
+        }
+        return pattern;
+    }();
+    return dir;
+}
+
+// Opening the save as the game does at start: every check, then every key read.
+void openSave(benchmark::State& state) {
+    for (auto _ : state) {
+        rs::SqlitePrefBackend backend(saveDir(), benchLog());
+        std::vector<rs::PrefEntry> entries = backend.load();
+        benchmark::DoNotOptimize(entries);
+    }
+}
+
+// The whole-file check alone, on an open connection, next to the quick one it replaced.
+void runCheck(benchmark::State& state, const char* pragma) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2((saveDir() + "/" + rs::kPrefFileName).c_str(), &db, SQLITE_OPEN_READONLY,
+                    nullptr);
+    sqlite3_stmt* check = nullptr;
+    sqlite3_prepare_v2(db, pragma, -1, &check, nullptr);
+    for (auto _ : state) {
+        if (sqlite3_step(check) != SQLITE_ROW) {
+            state.SkipWithError("the check did not run");
+        }
+        benchmark::DoNotOptimize(sqlite3_column_text(check, 0));
+        sqlite3_reset(check);
+    }
+    sqlite3_finalize(check);
+    sqlite3_close(db);
+}
+
+void integrityCheck(benchmark::State& state) {
+    runCheck(state, "PRAGMA integrity_check");
+}
+
+void quickCheck(benchmark::State& state) {
+    runCheck(state, "PRAGMA quick_check");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -180,11 +252,19 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("BareMap/ReadFloat", bareReadFloat);
     benchmark::RegisterBenchmark("BareMap/WriteFloat", bareWriteFloat);
     benchmark::RegisterBenchmark("BareMap/ReadText", bareReadText);
+    benchmark::RegisterBenchmark("SaveFile/Open300Keys", openSave)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("SaveFile/IntegrityCheck300Keys", integrityCheck)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("SaveFile/QuickCheck300Keys", quickCheck)
+        ->Unit(benchmark::kMicrosecond);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (!saveDir().empty()) {
+        std::filesystem::remove_all(saveDir());
+    }
     return 0;
 }

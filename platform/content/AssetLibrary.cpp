@@ -1,9 +1,13 @@
 // Asset library: reads the asset file (generated textures, materials, sprites, synthesized clips).
 #include "platform/content/AssetLibrary.h"
 
-#include <cmath>
+#include <algorithm>
 #include <fstream>
+#include <initializer_list>
+#include <istream>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
 
 #include "platform/content/BindingLoader.h"
 
@@ -11,48 +15,163 @@ namespace rs {
 
 namespace {
 
-struct Reader {
-    std::string file;
-    std::vector<std::string>& errors;
-    std::string entry;
-
-    void fail(const std::string& message) {
-        errors.push_back(file + ": " + entry + ": " + message);
+std::string formatted(double value) {
+    std::string text = std::to_string(value);
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') {
+        text.pop_back();
     }
+    return text;
+}
 
-    bool color(const json& j, Color& out) {
-        if (!readColor(j, out)) {
-            fail("expected a colour [r, g, b] or [r, g, b, a]");
+// One entry of a section. Every field is looked at through here, checked for its kind and range,
+// and a fault names the file, the entry and the field; a faulty field reads as its fallback, so
+// nothing past the checks ever sees a wrong value.
+class Entry {
+public:
+    Entry(const std::string& file, std::vector<std::string>& errors, const json& value,
+          std::string where)
+        : file_(file), errors_(errors), value_(value), where_(std::move(where)) {}
+
+    // False, with an error, for an entry that is not an object with a name; `where` then names
+    // it by its place in the section.
+    bool start(std::string_view kind, std::initializer_list<std::string_view> fields,
+               std::set<std::string, std::less<>>& names) {
+        if (!value_.is_object()) {
+            fail({}, "every " + std::string(kind) + " is an object");
             return false;
+        }
+        const json* name = field("name");
+        if (name == nullptr || !name->is_string() || name->get_ref<const std::string&>().empty()) {
+            fail("name", "every " + std::string(kind) + " needs a name (a text)");
+            return false;
+        }
+        name_ = name->get<std::string>();
+        where_ = std::string(kind) + " '" + name_ + "'";
+        if (!names.insert(name_).second) {
+            fail("name", "another " + std::string(kind) + " has this name");
+        }
+        for (const auto& [key, unused] : value_.items()) {
+            if (key != "name" &&
+                std::find(fields.begin(), fields.end(), std::string_view(key)) == fields.end()) {
+                fail(key, "unknown field");
+            }
         }
         return true;
     }
 
-    std::string text(const json& j, const char* key, const std::string& fallback = {}) {
-        if (!j.contains(key)) {
-            return fallback;
-        }
-        if (!j[key].is_string()) {
-            fail(std::string("'") + key + "' must be a text");
-            return fallback;
-        }
-        return j[key].get<std::string>();
+    const std::string& name() const { return name_; }
+
+    const json* field(const char* key) const {
+        const auto it = value_.find(key);
+        return it == value_.end() ? nullptr : &*it;
     }
 
-    double number(const json& j, const char* key, double fallback) {
-        if (!j.contains(key)) {
+    std::string choice(const char* key, std::string fallback,
+                       std::initializer_list<std::string_view> options) {
+        const json* value = field(key);
+        if (value == nullptr) {
             return fallback;
         }
-        if (!j[key].is_number()) {
-            fail(std::string("'") + key + "' must be a number");
-            return fallback;
+        if (value->is_string()) {
+            const auto& text = value->get_ref<const std::string&>();
+            if (std::find(options.begin(), options.end(), std::string_view(text)) !=
+                options.end()) {
+                return text;
+            }
         }
-        return j[key].get<double>();
+        std::string list;
+        for (std::string_view option : options) {
+            list += (list.empty() ? "" : ", ") + std::string(option);
+        }
+        fail(key, "must be one of " + list);
+        return fallback;
     }
+
+    double number(const char* key, double fallback, double low, double high) {
+        const json* value = field(key);
+        if (value == nullptr) {
+            return fallback;
+        }
+        if (!value->is_number() || !(value->get<double>() >= low && value->get<double>() <= high)) {
+            fail(key, "must be a number from " + formatted(low) + " to " + formatted(high));
+            return fallback;
+        }
+        return value->get<double>();
+    }
+
+    // A whole number in [low, high]; false, with an error, for anything else.
+    bool whole(const json& value, const std::string& where, long long low, long long high,
+               long long& out) {
+        bool fits = false;
+        if (value.is_number_unsigned()) {
+            const auto v = value.get<unsigned long long>();
+            fits = v <= static_cast<unsigned long long>(high) && static_cast<long long>(v) >= low;
+        } else if (value.is_number_integer()) {
+            const auto v = value.get<long long>();
+            fits = v >= low && v <= high;
+        }
+        if (!fits) {
+            fail(where, "must be a whole number from " + std::to_string(low) + " to " +
+                            std::to_string(high));
+            return false;
+        }
+        out = value.get<long long>();
+        return true;
+    }
+
+    std::optional<Color> colour(const json& value, const std::string& where) {
+        Color c;
+        if (!readColor(value, c) || !inUnitRange(c)) {
+            fail(where, "expected a colour [r, g, b] or [r, g, b, a] of numbers from 0 to 1");
+            return std::nullopt;
+        }
+        return c;
+    }
+
+    // The texture the field names, or nullptr with an error.
+    const Texture* texture(const char* key, const AssetLibrary& assets) {
+        const json* value = field(key);
+        if (value == nullptr) {
+            return nullptr;
+        }
+        if (!value->is_string()) {
+            fail(key, "expected a texture name");
+            return nullptr;
+        }
+        const Texture* found = assets.find<Texture>(value->get_ref<const std::string&>());
+        if (found == nullptr) {
+            fail(key, "no texture named '" + value->get<std::string>() + "'");
+        }
+        return found;
+    }
+
+    void fail(const std::string& fieldName, const std::string& message) {
+        errors_.push_back(file_ + ": " + where_ +
+                          (fieldName.empty() ? "" : ", field '" + fieldName + "'") + ": " +
+                          message);
+    }
+
+private:
+    static bool inUnitRange(const Color& c) {
+        for (float v : {c.r, c.g, c.b, c.a}) {
+            if (!(v >= 0.0f && v <= 1.0f)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    const std::string& file_;
+    std::vector<std::string>& errors_;
+    const json& value_;
+    std::string where_;
+    std::string name_;
 };
 
 // Procedural textures keep the repository free of binary art: stripes and checks for wraps,
-// flat colours, and gradients.
+// flat colours, and gradients. The sides and `cells` are at most 4096, so x * cells stays far
+// inside an int.
 std::vector<Color> paint(const std::string& pattern, int w, int h, const std::vector<Color>& colors,
                          int cells) {
     std::vector<Color> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
@@ -76,117 +195,205 @@ std::vector<Color> paint(const std::string& pattern, int w, int h, const std::ve
     return pixels;
 }
 
+// Read first and made only once the whole file is known to stay inside its limits.
+struct TextureSpec {
+    std::string name;
+    int width = 16;
+    int height = 16;
+    std::string pattern;
+    std::vector<Color> colors;
+    int cells = 4;
+};
+
+struct ClipSpec {
+    std::string name;
+    double seconds = 0.1;
+    ToneShape shape;
+};
+
 }  // namespace
 
 bool AssetLibrary::loadFile(const std::string& path, std::vector<std::string>& errors) {
-    size_t before = errors.size();
     std::ifstream in(path);
     if (!in) {
         errors.push_back(path + ": cannot be read");
         return false;
     }
-    json doc = json::parse(in, nullptr, false);
+    return load(in, path, errors);
+}
+
+bool AssetLibrary::load(std::istream& in, const std::string& file,
+                        std::vector<std::string>& errors) {
+    const size_t before = errors.size();
+    const json doc = json::parse(in, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
-        errors.push_back(path + ": not a valid JSON object");
+        errors.push_back(file + ": not a valid JSON object");
         return false;
     }
-    Reader r{path, errors, {}};
-    for (const auto& [key, value] : doc.items()) {
-        if (key != "textures" && key != "sprites" && key != "materials" && key != "clips") {
-            errors.push_back(path + ": unknown section '" + key + "'");
-        } else if (!value.is_array()) {
-            errors.push_back(path + ": section '" + key + "' must be a list");
-        }
-    }
-    auto section = [&](const char* name) {
-        return doc.contains(name) && doc[name].is_array() ? doc[name] : json::array();
-    };
-    for (const auto& t : section("textures")) {
-        r.entry = "texture '" + r.text(t, "name") + "'";
-        int w = 16, h = 16;
-        if (t.contains("size")) {
-            if (!t["size"].is_array() || t["size"].size() != 2 ||
-                !t["size"][0].is_number_integer() || !t["size"][1].is_number_integer()) {
-                r.fail("'size' must be [width, height]");
-            } else {
-                w = std::max(1, t["size"][0].get<int>());
-                h = std::max(1, t["size"][1].get<int>());
+    // Every value is checked before use, so nothing here should throw; should a check ever miss,
+    // the fault is still the file's, reported like every other.
+    try {
+        static const json kNone = json::array();
+        auto section = [&](const char* name) -> const json& {
+            const auto it = doc.find(name);
+            return it != doc.end() && it->is_array() ? *it : kNone;
+        };
+        for (const auto& [key, value] : doc.items()) {
+            if (key != "textures" && key != "sprites" && key != "materials" && key != "clips") {
+                errors.push_back(file + ": unknown section '" + key + "'");
+            } else if (!value.is_array()) {
+                errors.push_back(file + ": section '" + key + "' must be a list");
+            } else if (value.size() > kMaxEntriesPerSection) {
+                errors.push_back(file + ": section '" + key + "' has " +
+                                 std::to_string(value.size()) + " entries, more than " +
+                                 std::to_string(kMaxEntriesPerSection));
             }
         }
-        std::vector<Color> colors;
-        for (const auto& c : t.value("colors", json::array())) {
-            Color col;
-            if (r.color(c, col)) {
-                colors.push_back(col);
+        if (errors.size() != before) {
+            return false;
+        }
+        std::set<std::string, std::less<>> names;
+        std::vector<TextureSpec> specs;
+        long long pixels = 0;
+        const json& textures = section("textures");
+        for (size_t i = 0; i < textures.size(); ++i) {
+            Entry t(file, errors, textures[i], "textures[" + std::to_string(i) + "]");
+            if (!t.start("texture", {"size", "pattern", "colors", "cells"}, names)) {
+                continue;
             }
-        }
-        std::string pattern = r.text(t, "pattern", "solid");
-        if (pattern != "solid" && pattern != "stripes" && pattern != "checker" &&
-            pattern != "gradient") {
-            r.fail("unknown pattern '" + pattern + "'");
-        }
-        auto cells = static_cast<int>(r.number(t, "cells", 4));
-        add(std::make_unique<Texture>(r.text(t, "name"), w, h,
-                                      paint(pattern, w, h, colors, std::max(cells, 1))));
-    }
-    for (const auto& s : section("sprites")) {
-        r.entry = "sprite '" + r.text(s, "name") + "'";
-        auto sprite = std::make_unique<Sprite>();
-        sprite->name = r.text(s, "name");
-        if (s.contains("texture")) {
-            sprite->texture = find<Texture>(r.text(s, "texture"));
-            if (sprite->texture == nullptr) {
-                r.fail("no texture named '" + r.text(s, "texture") + "'");
-            }
-        }
-        add(std::move(sprite));
-    }
-    for (const auto& m : section("materials")) {
-        r.entry = "material '" + r.text(m, "name") + "'";
-        auto material = std::make_unique<Material>();
-        material->name = r.text(m, "name");
-        if (m.contains("color")) {
-            r.color(m["color"], material->color);
-        }
-        if (m.contains("texture")) {
-            material->mainTexture = find<Texture>(r.text(m, "texture"));
-            if (material->mainTexture == nullptr) {
-                r.fail("no texture named '" + r.text(m, "texture") + "'");
-            }
-        }
-        add(std::move(material));
-    }
-    for (const auto& c : section("clips")) {
-        r.entry = "clip '" + r.text(c, "name") + "'";
-        std::string wave = r.text(c, "wave", "sine");
-        if (wave != "sine" && wave != "square" && wave != "triangle" && wave != "noise") {
-            r.fail("unknown wave '" + wave + "'");
-        }
-        ToneShape shape;
-        shape.wave = wave;
-        shape.notes = {static_cast<float>(r.number(c, "tone", 440))};
-        if (c.contains("notes")) {
-            shape.notes.clear();
-            if (!c["notes"].is_array() || c["notes"].empty()) {
-                r.fail("'notes' must be a list of pitches in Hz");
-            }
-            for (const auto& note : c.value("notes", json::array())) {
-                if (!note.is_number() || note.get<double>() <= 0) {
-                    r.fail("'notes' must be a list of pitches in Hz");
-                    break;
+            TextureSpec& spec = specs.emplace_back();
+            spec.name = t.name();
+            if (const json* size = t.field("size")) {
+                long long w = 0, h = 0;
+                if (!size->is_array() || size->size() != 2) {
+                    t.fail("size", "must be [width, height]");
+                } else if (t.whole((*size)[0], "size[0]", 1, kMaxTextureSide, w) &&
+                           t.whole((*size)[1], "size[1]", 1, kMaxTextureSide, h)) {
+                    spec.width = static_cast<int>(w);
+                    spec.height = static_cast<int>(h);
                 }
-                shape.notes.push_back(note.get<float>());
+            }
+            if (const json* list = t.field("colors")) {
+                if (!list->is_array() || list->size() > kMaxTextureColors) {
+                    t.fail("colors", "must be a list of at most " +
+                                         std::to_string(kMaxTextureColors) + " colours");
+                } else {
+                    for (size_t c = 0; c < list->size(); ++c) {
+                        if (auto colour =
+                                t.colour((*list)[c], "colors[" + std::to_string(c) + "]")) {
+                            spec.colors.push_back(*colour);
+                        }
+                    }
+                }
+            }
+            spec.pattern =
+                t.choice("pattern", "solid", {"solid", "stripes", "checker", "gradient"});
+            long long cells = spec.cells;
+            if (const json* value = t.field("cells");
+                value != nullptr && t.whole(*value, "cells", 1, kMaxTextureSide, cells)) {
+                spec.cells = static_cast<int>(cells);
+            }
+            pixels += static_cast<long long>(spec.width) * spec.height;
+        }
+        if (pixels > kMaxPixelsPerFile) {
+            errors.push_back(file + ": section 'textures': its textures hold " +
+                             std::to_string(pixels) + " pixels, more than " +
+                             std::to_string(kMaxPixelsPerFile) + " in all");
+        } else {
+            for (const TextureSpec& spec : specs) {
+                add(std::make_unique<Texture>(
+                    spec.name, spec.width, spec.height,
+                    paint(spec.pattern, spec.width, spec.height, spec.colors, spec.cells)));
             }
         }
-        if (c.contains("chord") && !c["chord"].is_boolean()) {
-            r.fail("'chord' must be true or false");
+        names.clear();
+        const json& sprites = section("sprites");
+        for (size_t i = 0; i < sprites.size(); ++i) {
+            Entry s(file, errors, sprites[i], "sprites[" + std::to_string(i) + "]");
+            if (!s.start("sprite", {"texture"}, names)) {
+                continue;
+            }
+            auto sprite = std::make_unique<Sprite>();
+            sprite->name = s.name();
+            sprite->texture = s.texture("texture", *this);
+            add(std::move(sprite));
         }
-        shape.chord = c.contains("chord") && c["chord"].is_boolean() && c["chord"].get<bool>();
-        shape.glide = static_cast<float>(r.number(c, "glide", 1));
-        shape.pulse = static_cast<float>(r.number(c, "pulse", 0));
-        shape.decay = static_cast<float>(r.number(c, "decay", 0));
-        add(std::make_unique<AudioClip>(
-            AudioClip::synth(r.text(c, "name"), r.number(c, "seconds", 0.1), shape)));
+        names.clear();
+        const json& materials = section("materials");
+        for (size_t i = 0; i < materials.size(); ++i) {
+            Entry m(file, errors, materials[i], "materials[" + std::to_string(i) + "]");
+            if (!m.start("material", {"color", "texture"}, names)) {
+                continue;
+            }
+            auto material = std::make_unique<Material>();
+            material->name = m.name();
+            if (const json* color = m.field("color")) {
+                material->color = m.colour(*color, "color").value_or(material->color);
+            }
+            material->mainTexture = m.texture("texture", *this);
+            add(std::move(material));
+        }
+        names.clear();
+        std::vector<ClipSpec> clipSpecs;
+        double seconds = 0;
+        const json& clips = section("clips");
+        for (size_t i = 0; i < clips.size(); ++i) {
+            Entry c(file, errors, clips[i], "clips[" + std::to_string(i) + "]");
+            if (!c.start("clip",
+                         {"wave", "tone", "notes", "chord", "glide", "pulse", "decay", "seconds"},
+                         names)) {
+                continue;
+            }
+            ClipSpec& spec = clipSpecs.emplace_back();
+            spec.name = c.name();
+            ToneShape& shape = spec.shape;
+            shape.wave = c.choice("wave", "sine", {"sine", "square", "triangle", "noise"});
+            shape.notes = {static_cast<float>(c.number("tone", 440, 0, kMaxTone))};
+            if (const json* notes = c.field("notes")) {
+                if (!notes->is_array() || notes->empty() || notes->size() > kMaxClipNotes) {
+                    c.fail("notes", "must be a list of 1 to " + std::to_string(kMaxClipNotes) +
+                                        " pitches in Hz");
+                } else {
+                    shape.notes.clear();
+                    for (size_t n = 0; n < notes->size(); ++n) {
+                        const json& note = (*notes)[n];
+                        if (!note.is_number() ||
+                            !(note.get<double>() > 0 && note.get<double>() <= kMaxTone)) {
+                            c.fail("notes[" + std::to_string(n) + "]",
+                                   "must be a pitch above 0 and at most " + formatted(kMaxTone) +
+                                       " Hz");
+                            shape.notes = {440};
+                            break;
+                        }
+                        shape.notes.push_back(static_cast<float>(note.get<double>()));
+                    }
+                }
+            }
+            if (const json* chord = c.field("chord")) {
+                if (chord->is_boolean()) {
+                    shape.chord = chord->get<bool>();
+                } else {
+                    c.fail("chord", "must be true or false");
+                }
+            }
+            shape.glide = static_cast<float>(c.number("glide", shape.glide, 0, kMaxGlide));
+            shape.pulse = static_cast<float>(c.number("pulse", shape.pulse, 0, kMaxPulse));
+            shape.decay = static_cast<float>(c.number("decay", shape.decay, 0, kMaxDecay));
+            spec.seconds = c.number("seconds", spec.seconds, 0, kMaxClipSeconds);
+            seconds += spec.seconds;
+        }
+        if (seconds > kMaxClipSecondsPerFile) {
+            errors.push_back(file + ": section 'clips': its clips last " + formatted(seconds) +
+                             " seconds, more than " + formatted(kMaxClipSecondsPerFile) +
+                             " in all");
+        } else {
+            for (const ClipSpec& spec : clipSpecs) {
+                add(std::make_unique<AudioClip>(
+                    AudioClip::synth(spec.name, spec.seconds, spec.shape)));
+            }
+        }
+    } catch (const json::exception& e) {
+        errors.push_back(file + ": " + e.what());
     }
     return errors.size() == before;
 }

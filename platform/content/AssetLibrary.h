@@ -1,6 +1,7 @@
 // Asset library: the shared textures, sprites, materials and clips, alive for the whole process.
 #pragma once
 
+#include <iosfwd>
 #include <map>
 #include <memory>
 #include <string>
@@ -32,8 +33,25 @@ public:
         }
     }
 
-    // Reads an asset file; false with messages naming the file and the entry.
+    // The most an asset file may ask for: anything larger is refused as a fault of the file,
+    // never tried (a texture of 100000 × 100000 would not fit in memory).
+    static constexpr int kMaxTextureSide = 4096;
+    static constexpr long long kMaxPixelsPerFile = 4096LL * 4096;
+    static constexpr double kMaxClipSeconds = 60;
+    static constexpr double kMaxClipSecondsPerFile = 600;
+    static constexpr double kMaxTone = 20000;
+    static constexpr std::size_t kMaxClipNotes = 16;
+    static constexpr double kMaxGlide = 16;
+    static constexpr double kMaxPulse = 100;
+    static constexpr double kMaxDecay = 1000;
+    static constexpr std::size_t kMaxEntriesPerSection = 1024;
+    static constexpr std::size_t kMaxTextureColors = 16;
+
+    // Reads an asset file; false with messages naming the file, the entry and the field. Every
+    // value is checked for its kind and range before it is used.
     bool loadFile(const std::string& path, std::vector<std::string>& errors);
+    // The same from a stream; `file` names it in the messages.
+    bool load(std::istream& in, const std::string& file, std::vector<std::string>& errors);
 
     template <class T>
     T* find(std::string_view name) const {

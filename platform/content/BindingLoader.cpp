@@ -59,10 +59,9 @@ bool numbers(const json& j, std::initializer_list<size_t> sizes, float* out) {
         return false;
     }
     for (size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number()) {
+        if (!readNumber(j[i], out[i])) {
             return false;
         }
-        out[i] = j[i].get<float>();
     }
     return true;
 }
@@ -162,16 +161,20 @@ bool readArg(const json& call, ArgKind kind, ArgKind passed, OpArg& arg, LoadCon
     const json& a = call["arg"];
     bool fits = false;
     switch (kind) {
-        case ArgKind::Int:
-            if ((fits = a.is_number_integer())) {
-                arg = a.get<int>();
+        case ArgKind::Int: {
+            int value = 0;
+            if ((fits = readNumber(a, value))) {
+                arg = value;
             }
             break;
-        case ArgKind::Float:
-            if ((fits = a.is_number())) {
-                arg = a.get<float>();
+        }
+        case ArgKind::Float: {
+            float value = 0;
+            if ((fits = readNumber(a, value))) {
+                arg = value;
             }
             break;
+        }
         case ArgKind::Bool:
             if ((fits = a.is_boolean())) {
                 arg = a.get<bool>();
@@ -236,7 +239,8 @@ void BindingTraits<ActionList>::load(const json& j, ActionList& out, LoadContext
             continue;
         }
         for (const auto& c : target->components()) {
-            if (std::type_index(typeid(*c)) == type->type) {
+            const Component& component = *c;
+            if (std::type_index(typeid(component)) == type->type) {
                 bound.component = c.get();
             }
         }

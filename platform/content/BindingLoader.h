@@ -1,6 +1,8 @@
 // Binding loader: reads any described binding from a scene file's JSON, naming where it stands.
 #pragma once
 
+#include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -56,14 +58,58 @@ void loadBinding(const BindingInfo& binding, Component& component, const json& j
 template <class M>
 struct BindingTraits;
 
+// A JSON number as an M, when an M holds it: a whole number within the range for an integral M,
+// a finite number within the range for a floating one. 1e12 read as an int, or 1e300 as a float,
+// would not survive the conversion.
+template <class M>
+requires std::is_arithmetic_v<M>
+bool readNumber(const json& j, M& out) {
+    if constexpr (std::is_integral_v<M>) {
+        if (j.is_number_unsigned()) {
+            const auto v = j.get<unsigned long long>();
+            if (v > static_cast<unsigned long long>(std::numeric_limits<M>::max())) {
+                return false;
+            }
+            out = static_cast<M>(v);
+            return true;
+        }
+        if (!j.is_number_integer()) {
+            return false;
+        }
+        const auto v = j.get<long long>();
+        if (v < static_cast<long long>(std::numeric_limits<M>::lowest()) ||
+            v > static_cast<long long>(std::numeric_limits<M>::max())) {
+            return false;
+        }
+        out = static_cast<M>(v);
+        return true;
+    } else {
+        if (!j.is_number()) {
+            return false;
+        }
+        const double v = j.get<double>();
+        if (!(std::abs(v) <= static_cast<double>(std::numeric_limits<M>::max()))) {
+            return false;
+        }
+        out = static_cast<M>(v);
+        return true;
+    }
+}
+
 template <class M>
 requires(std::is_arithmetic_v<M> && !std::is_same_v<M, bool>) struct BindingTraits<M> {
     static void load(const json& j, M& out, LoadContext& ctx) {
-        if (!j.is_number() || (std::is_integral_v<M> && !j.is_number_integer())) {
-            ctx.fail(std::is_integral_v<M> ? "expected a whole number" : "expected a number");
+        if (readNumber(j, out)) {
             return;
         }
-        out = j.get<M>();
+        if constexpr (std::is_integral_v<M>) {
+            ctx.fail("expected a whole number from " +
+                     std::to_string(std::numeric_limits<M>::lowest()) + " to " +
+                     std::to_string(std::numeric_limits<M>::max()));
+        } else {
+            ctx.fail("expected a number of at most " +
+                     std::to_string(std::numeric_limits<M>::max()) + " either way");
+        }
     }
 };
 

@@ -230,13 +230,13 @@ public:
         b.remap = [member](void* owner, const CloneMap& m) {
             CloneTraits<M>::remap(detail::ownerAs<T>(owner).*member, m);
         };
-        b.size = [member](const void* owner) -> std::size_t {
-            if constexpr (detail::IsVector<M>::value) {
+        if constexpr (detail::IsVector<M>::value) {
+            b.size = [member](const void* owner) -> std::size_t {
                 return (detail::ownerAs<T>(owner).*member).size();
-            } else {
-                return 0;
-            }
-        };
+            };
+        } else {
+            b.size = [](const void*) -> std::size_t { return 0; };
+        }
         bindings_.push_back(std::move(b));
         return *this;
     }

@@ -59,6 +59,7 @@ struct PrefStore::Impl {
         for (PrefEntry& entry : backend->load()) {
             slots.insert_or_assign(std::move(entry.key), Slot{std::move(entry.value)});
         }
+        readProblem = backend->problem();
         writer = std::thread([this] { run(); });
     }
 
@@ -94,6 +95,9 @@ struct PrefStore::Impl {
                               Slot{PrefValue{std::in_place_type<T>, std::forward<V>(value)}})
                      .first;
         } else if (T* current = std::get_if<T>(&it->second.value)) {
+            if (*current == value) {
+                return;
+            }
             *current = std::forward<V>(value);
         } else {
             it->second.value.emplace<T>(std::forward<V>(value));
@@ -163,7 +167,12 @@ struct PrefStore::Impl {
         for (const auto& [key, value] : unsaved) {
             changed.push_back({key, value});
         }
-        if (backend->commit(changed)) {
+        const bool stored = backend->commit(changed);
+        {
+            std::lock_guard lock(mutex);
+            saveProblem = stored ? std::string() : backend->problem();
+        }
+        if (stored) {
             unsaved.clear();
             retryPending.store(false, std::memory_order_release);
             if (failing) {
@@ -183,6 +192,7 @@ struct PrefStore::Impl {
 
     Log& log;
     std::unique_ptr<PrefBackend> backend;
+    std::string readProblem;
 
     // Frame thread only.
     SlotMap slots;
@@ -197,6 +207,7 @@ struct PrefStore::Impl {
     std::uint64_t handedOver = 0;
     std::uint64_t attemptedUpTo = 0;
     bool stopping = false;
+    std::string saveProblem;
 
     // Set by the writer while keys wait for a retry, so the frame thread knows without a lock.
     std::atomic<bool> retryPending{false};
@@ -253,6 +264,15 @@ std::vector<PrefEntry> PrefStore::entries() const {
     std::sort(all.begin(), all.end(),
               [](const PrefEntry& a, const PrefEntry& b) { return a.key < b.key; });
     return all;
+}
+
+const std::string& PrefStore::readProblem() const {
+    return impl_->readProblem;
+}
+
+std::string PrefStore::saveProblem() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->saveProblem;
 }
 
 // The clock is known only here, so the second starts at the first idle that sees unsaved keys:

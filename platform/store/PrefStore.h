@@ -34,6 +34,9 @@ public:
     virtual bool commit(const std::vector<PrefEntry>& changed) = 0;
     // Releases the storage after the last commit (a clean quit leaves a single file).
     virtual void close() {}
+    // After load(): why the saved values could not be read (empty when they were, or there were
+    // none). After a commit that returned false: why nothing was stored.
+    virtual std::string problem() const { return {}; }
 };
 
 class PrefStore {
@@ -50,12 +53,19 @@ public:
     float getFloat(std::string_view key) const;
     std::string getString(std::string_view key) const;
 
+    // Writing the value a key already holds changes nothing and leaves nothing to save.
     void setInt(std::string_view key, int value);
     void setFloat(std::string_view key, float value);
     void setString(std::string_view key, std::string_view value);
 
     // Every key and value, sorted by key.
     std::vector<PrefEntry> entries() const;
+
+    // Why the saved values could not be read at start, so that the game runs from the
+    // first-launch state; empty when they were read or there were none.
+    const std::string& readProblem() const;
+    // Why the last commit stored nothing; empty once one has stored the keys.
+    std::string saveProblem() const;
 
     // Called by the frame loop at its idle point with the unscaled clock: hands the changed
     // keys to the writer about one second after the first unsaved write.

@@ -18,8 +18,10 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/log/Log.h"
@@ -28,10 +30,12 @@ namespace rs {
 
 namespace {
 
-// `roadside prefs` in another process may hold the file for a moment.
-constexpr int kBusyTimeoutMs = 2000;
+// `roadside prefs` in another process waits this long for a running game's commit, and the
+// game for it.
+constexpr int kBusyTimeoutMs = 5000;
 constexpr std::size_t kHeaderSize = 100;
 constexpr char kSqliteMagic[] = "SQLite format 3";
+constexpr unsigned char kJournalMagic[] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
 // Files SQLite keeps beside a save; they belong to it and move with it.
 constexpr const char* kSidecarSuffixes[] = {"-journal", "-wal", "-shm"};
 
@@ -73,9 +77,40 @@ std::string columnText(sqlite3_stmt* statement, int column) {
                        static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
 }
 
+// A stored value as the store holds it, or why it cannot be.
+std::optional<PrefValue> columnValue(sqlite3_stmt* statement, int column, const char*& why) {
+    switch (sqlite3_column_type(statement, column)) {
+        case SQLITE_INTEGER: {
+            const sqlite3_int64 value = sqlite3_column_int64(statement, column);
+            if (value < std::numeric_limits<int>::min() ||
+                value > std::numeric_limits<int>::max()) {
+                why = "its integer is outside the int range";
+                return std::nullopt;
+            }
+            return static_cast<int>(value);
+        }
+        case SQLITE_FLOAT: {
+            const double value = sqlite3_column_double(statement, column);
+            if (std::isfinite(value) && std::abs(value) > FLT_MAX) {
+                why = "its number is outside the float range";
+                return std::nullopt;
+            }
+            return static_cast<float>(value);
+        }
+        case SQLITE_TEXT:
+            return columnText(statement, column);
+        case SQLITE_NULL:
+            why = "it has no value";
+            return std::nullopt;
+        default:
+            why = "its value is binary data";
+            return std::nullopt;
+    }
+}
+
 bool isDamage(int code) {
     const int primary = code & 0xff;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || code == SQLITE_CANTOPEN_SYMLINK;
 }
 
 std::string errnoText(int error) {
@@ -85,6 +120,64 @@ std::string errnoText(int error) {
 bool pathExists(const std::string& path) {
     struct stat info;
     return ::lstat(path.c_str(), &info) == 0;
+}
+
+// What stands at a path where a regular file belongs.
+std::string kindOf(mode_t mode) {
+    if (S_ISLNK(mode)) {
+        return "a symbolic link";
+    }
+    if (S_ISDIR(mode)) {
+        return "a directory";
+    }
+    if (S_ISSOCK(mode)) {
+        return "a socket";
+    }
+    if (S_ISFIFO(mode)) {
+        return "a pipe";
+    }
+    return "not a regular file";
+}
+
+// What in the first 100 bytes makes SQLite refuse a file, or open it for reading only; empty
+// for a header it reads and writes.
+std::string headerFault(int fd) {
+    unsigned char header[kHeaderSize];
+    if (::pread(fd, header, sizeof header, 0) != static_cast<ssize_t>(sizeof header) ||
+        std::memcmp(header, kSqliteMagic, sizeof kSqliteMagic) != 0) {
+        return "it is not an SQLite file";
+    }
+    const unsigned pageSize = static_cast<unsigned>(header[16]) << 8 | header[17];
+    if (pageSize != 1 && (pageSize < 512 || (pageSize & (pageSize - 1)) != 0)) {
+        return "its page size " + std::to_string(pageSize) + " is not one SQLite uses";
+    }
+    if (header[19] < 1 || header[19] > 2) {
+        return "its read version " + std::to_string(header[19]) + " is one SQLite cannot read";
+    }
+    if (header[18] < 1 || header[18] > 2) {
+        return "its write version " + std::to_string(header[18]) +
+               " lets SQLite open it for reading only";
+    }
+    const std::uint32_t schemaFormat = static_cast<std::uint32_t>(header[44]) << 24 |
+                                       static_cast<std::uint32_t>(header[45]) << 16 |
+                                       static_cast<std::uint32_t>(header[46]) << 8 | header[47];
+    if (schemaFormat > 4) {
+        return "its schema format " + std::to_string(schemaFormat) + " is one SQLite refuses";
+    }
+    return {};
+}
+
+// A journal SQLite will play back into the file it belongs to before reading it.
+bool isHotJournal(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    unsigned char magic[sizeof kJournalMagic];
+    const bool hot = ::pread(fd, magic, sizeof magic, 0) == static_cast<ssize_t>(sizeof magic) &&
+                     std::memcmp(magic, kJournalMagic, sizeof magic) == 0;
+    ::close(fd);
+    return hot;
 }
 
 // Creates the directory and its missing parents owner-only; existing ones keep their modes.
@@ -112,6 +205,16 @@ bool makeDirectories(const std::string& dir, std::string& problem) {
     return true;
 }
 
+// "a/b/../c/" is "a/c": the directories made are the ones the path names, never one a ".."
+// later steps out of.
+std::string normalizedDir(const std::string& dir) {
+    std::filesystem::path normal = std::filesystem::path(dir).lexically_normal();
+    if (!normal.has_filename() && normal.has_relative_path()) {
+        normal = normal.parent_path();
+    }
+    return normal.string();
+}
+
 std::string timestamp() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -123,8 +226,29 @@ std::string timestamp() {
 
 }  // namespace
 
+// The save as the game opened it before SQLite does, without following a link: its header is
+// read and its mode changed through this descriptor, never through the path.
+struct SqlitePrefBackend::SaveFile {
+    SaveFile() = default;
+    SaveFile(const SaveFile&) = delete;
+    SaveFile& operator=(const SaveFile&) = delete;
+    ~SaveFile() {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+
+    int fd = -1;
+    mode_t mode = 0;
+    // Why it may not be written; empty when it may.
+    std::string readOnly;
+    // Its header is torn but a journal beside it restores it: judged once SQLite has played the
+    // journal back.
+    bool judgeAfterRecovery = false;
+};
+
 SqlitePrefBackend::SqlitePrefBackend(std::string dataDir, Log& log)
-    : dataDir_(std::move(dataDir)),
+    : dataDir_(normalizedDir(dataDir)),
       path_((std::filesystem::path(dataDir_) / kPrefFileName).string()),
       log_(log) {}
 
@@ -133,101 +257,40 @@ SqlitePrefBackend::~SqlitePrefBackend() {
 }
 
 std::vector<PrefEntry> SqlitePrefBackend::load() {
-    std::vector<PrefEntry> entries;
+    // What was read from a damaged save is the player's even while the new save cannot be made.
     if (!ensureOpen()) {
-        return entries;
+        return salvaged_;
     }
-    sqlite3_stmt* raw = nullptr;
-    int code = sqlite3_prepare_v2(db_, "SELECT key, value FROM prefs", -1, &raw, nullptr);
-    Statement rows(raw);
-    if (code == SQLITE_OK) {
-        code = sqlite3_step(rows.get());
+    problem_.clear();
+    if (!storeSalvaged()) {
+        return salvaged_;
     }
-    auto skip = [&](const std::string& key, const char* why) {
-        log_.error("pref \"" + key + "\" in " + path_ + " is skipped: " + why);
-    };
-    for (; code == SQLITE_ROW; code = sqlite3_step(rows.get())) {
-        std::string key = columnText(rows.get(), 0);
-        switch (sqlite3_column_type(rows.get(), 1)) {
-            case SQLITE_INTEGER: {
-                const sqlite3_int64 value = sqlite3_column_int64(rows.get(), 1);
-                if (value < std::numeric_limits<int>::min() ||
-                    value > std::numeric_limits<int>::max()) {
-                    skip(key, "its integer is outside the int range");
-                } else {
-                    entries.push_back({std::move(key), static_cast<int>(value)});
-                }
-                break;
-            }
-            case SQLITE_FLOAT: {
-                const double value = sqlite3_column_double(rows.get(), 1);
-                if (std::isfinite(value) && std::abs(value) > FLT_MAX) {
-                    skip(key, "its number is outside the float range");
-                } else {
-                    entries.push_back({std::move(key), static_cast<float>(value)});
-                }
-                break;
-            }
-            case SQLITE_TEXT:
-                entries.push_back({key, columnText(rows.get(), 1)});
-                break;
-            case SQLITE_NULL:
-                skip(key, "it has no value");
-                break;
-            default:
-                skip(key, "its value is binary data");
-                break;
-        }
-    }
-    if (code != SQLITE_DONE) {
+    std::vector<PrefEntry> entries;
+    if (hasTable_ && !readRows("SELECT key, value FROM prefs", entries)) {
         log_.error("reading " + path_ + " stopped early: " + lastError());
     }
     return entries;
 }
 
 bool SqlitePrefBackend::commit(const std::vector<PrefEntry>& changed) {
+    // A read-only save is looked at again at every commit point: the file or its mount may have
+    // become writable since.
+    if (!readOnly_.empty()) {
+        disconnect();
+    }
     if (!ensureOpen()) {
         return false;
     }
-    auto abandon = [&](const std::string& error) {
-        sqlite3_reset(upsert_);
-        sqlite3_clear_bindings(upsert_);
-        if (sqlite3_get_autocommit(db_) == 0) {
-            exec("ROLLBACK");
-        }
-        reportFailure("cannot save to " + path_ + ": " + error);
+    if (!readOnly_.empty()) {
+        problem_ = path_ + " cannot be written: " + readOnly_;
         return false;
-    };
-    if (!exec("BEGIN IMMEDIATE")) {
-        return abandon(lastError());
     }
-    for (const PrefEntry& entry : changed) {
-        sqlite3_bind_text(upsert_, 1, entry.key.data(), static_cast<int>(entry.key.size()),
-                          SQLITE_STATIC);
-        std::visit(
-            [&](const auto& value) {
-                using T = std::decay_t<decltype(value)>;
-                if constexpr (std::is_same_v<T, int>) {
-                    sqlite3_bind_int(upsert_, 2, value);
-                } else if constexpr (std::is_same_v<T, float>) {
-                    sqlite3_bind_double(upsert_, 2, static_cast<double>(value));
-                } else {
-                    sqlite3_bind_text(upsert_, 2, value.data(), static_cast<int>(value.size()),
-                                      SQLITE_STATIC);
-                }
-            },
-            entry.value);
-        if (sqlite3_step(upsert_) != SQLITE_DONE) {
-            return abandon(lastError());
-        }
-        sqlite3_reset(upsert_);
+    if (!storeSalvaged() || !store(changed)) {
+        return false;
     }
-    // The bound keys point into `changed`, which the caller frees after this returns.
-    sqlite3_clear_bindings(upsert_);
-    if (!exec("COMMIT")) {
-        return abandon(lastError());
-    }
+    problem_.clear();
     failing_ = false;
+    readOnlyLogged_ = false;
     return true;
 }
 
@@ -244,78 +307,133 @@ bool SqlitePrefBackend::ensureOpen() {
         reportFailure("cannot create the data directory: " + problem);
         return false;
     }
-    Check check = prepareFile();
-    if (check.outcome == Outcome::Ready) {
-        check = connect();
-    }
+    Check check = open();
     if (check.outcome == Outcome::Damaged) {
         if (!moveAside(check.reason)) {
             return false;
         }
-        check = prepareFile();
-        if (check.outcome == Outcome::Ready) {
-            check = connect();
-        }
+        check = open();
     }
     if (check.outcome != Outcome::Ready) {
         reportFailure("cannot open " + path_ + ": " + check.reason);
         return false;
     }
+    if (!readOnly_.empty() && !readOnlyLogged_) {
+        readOnlyLogged_ = true;
+        log_.error(path_ + " cannot be written (" + readOnly_ +
+                   "); the game plays from it and keeps its progress in memory, and saves it "
+                   "once the file can be written");
+    }
     return true;
 }
 
-SqlitePrefBackend::Check SqlitePrefBackend::prepareFile() {
-    const int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        return {Outcome::Failed, errnoText(errno)};
+SqlitePrefBackend::Check SqlitePrefBackend::open() {
+    SaveFile file;
+    Check check = examine(file);
+    if (check.outcome == Outcome::Ready) {
+        check = connect(file);
     }
-    struct stat info;
-    Check check{Outcome::Ready, {}};
-    if (::fstat(fd, &info) != 0) {
-        check = {Outcome::Failed, errnoText(errno)};
-    } else {
-        // A save made by another tool may be readable by others; it holds the player's data.
-        if ((info.st_mode & 077) != 0) {
-            ::fchmod(fd, info.st_mode & 0700);
-        }
-        // Read before SQLite sees the file: SQLite would play a journal beside it into a file
-        // that is not a save at all.
-        if (info.st_size > 0) {
-            char header[kHeaderSize];
-            const ssize_t got = ::pread(fd, header, sizeof header, 0);
-            if (got != static_cast<ssize_t>(sizeof header) ||
-                std::memcmp(header, kSqliteMagic, sizeof kSqliteMagic) != 0) {
-                check = {Outcome::Damaged, "it is not an SQLite file"};
-            }
-        }
-    }
-    ::close(fd);
     return check;
 }
 
-SqlitePrefBackend::Check SqlitePrefBackend::connect() {
-    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+// Looks at the path without following links before SQLite sees it: SQLite would write through
+// a link, create a file where a dangling one points, or play a journal into a stranger's file.
+SqlitePrefBackend::Check SqlitePrefBackend::examine(SaveFile& file) {
+    for (const char* suffix : kSidecarSuffixes) {
+        struct stat sidecar;
+        if (::lstat((path_ + suffix).c_str(), &sidecar) == 0 && !S_ISREG(sidecar.st_mode)) {
+            return {Outcome::Damaged, std::string("the ") + kPrefFileName + suffix +
+                                          " beside it is " + kindOf(sidecar.st_mode)};
+        }
+    }
+    struct stat info;
+    if (::lstat(path_.c_str(), &info) != 0) {
+        if (errno != ENOENT) {
+            return {Outcome::Failed, errnoText(errno)};
+        }
+        // O_EXCL: whatever appeared at the path meanwhile is left alone.
+        file.fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (file.fd < 0) {
+            return {Outcome::Failed, errnoText(errno)};
+        }
+        file.mode = S_IFREG | 0600;
+        return {Outcome::Ready, {}};
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return {Outcome::Damaged, "it is " + kindOf(info.st_mode)};
+    }
+    // The owner's permission bits decide, even for a game run by root.
+    if ((info.st_mode & S_IRUSR) == 0) {
+        return {Outcome::Damaged, "it cannot be read: its owner may not read it"};
+    }
+    file.fd = ::open(path_.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (file.fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+        file.readOnly = errnoText(errno);
+        file.fd = ::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (file.fd < 0 && errno == EACCES) {
+            return {Outcome::Damaged, "it cannot be read: " + errnoText(errno)};
+        }
+    }
+    if (file.fd < 0 && errno == ELOOP) {
+        return {Outcome::Damaged, "it is a symbolic link"};
+    }
+    if (file.fd < 0) {
+        return {Outcome::Failed, errnoText(errno)};
+    }
+    if (::fstat(file.fd, &info) != 0) {
+        return {Outcome::Failed, errnoText(errno)};
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return {Outcome::Damaged, "it is " + kindOf(info.st_mode)};
+    }
+    file.mode = info.st_mode;
+    if ((info.st_mode & S_IWUSR) == 0 && file.readOnly.empty()) {
+        file.readOnly = "it is marked read-only";
+    }
+    if (info.st_size > 0) {
+        if (const std::string fault = headerFault(file.fd); !fault.empty()) {
+            if (!isHotJournal(path_ + "-journal")) {
+                return {Outcome::Damaged, fault};
+            }
+            file.judgeAfterRecovery = true;
+        }
+    }
+    return {Outcome::Ready, {}};
+}
+
+SqlitePrefBackend::Check SqlitePrefBackend::connect(SaveFile& file) {
+    const int access = file.readOnly.empty() ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
+    if (sqlite3_open_v2(path_.c_str(), &db_, access | SQLITE_OPEN_NOFOLLOW, nullptr) != SQLITE_OK) {
         Check failed = failure();
         disconnect();
         return failed;
     }
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-    Check check = inspect();
+    Check check = inspect(file);
     if (check.outcome != Outcome::Ready) {
         disconnect();
+        return check;
     }
+    readOnly_ = file.readOnly;
     return check;
 }
 
-SqlitePrefBackend::Check SqlitePrefBackend::inspect() {
+SqlitePrefBackend::Check SqlitePrefBackend::inspect(SaveFile& file) {
     if (!exec("PRAGMA synchronous=FULL") || !exec("BEGIN")) {
         return failure();
     }
+    // The first read plays a hot journal back, so what is judged below is the file as the
+    // interrupted transaction found it.
     sqlite3_int64 pages = 0;
     const QueryResult counted = queryOne(
         db_, "PRAGMA page_count", [&](sqlite3_stmt* row) { pages = sqlite3_column_int64(row, 0); });
     if (counted.code != SQLITE_OK) {
         return classify(counted.code, counted.error);
+    }
+    if (file.judgeAfterRecovery) {
+        if (std::string fault = headerFault(file.fd); !fault.empty()) {
+            return {Outcome::Damaged, std::move(fault)};
+        }
     }
     if (pages > 0) {
         Check contents = checkContents();
@@ -325,6 +443,10 @@ SqlitePrefBackend::Check SqlitePrefBackend::inspect() {
     }
     if (!exec("COMMIT")) {
         return failure();
+    }
+    hasTable_ = pages > 0;
+    if (!file.readOnly.empty()) {
+        return {Outcome::Ready, {}};
     }
 
     // A rollback journal keeps the save a single file between runs; a committed transaction
@@ -343,6 +465,12 @@ SqlitePrefBackend::Check SqlitePrefBackend::inspect() {
         if (created.outcome != Outcome::Ready) {
             return created;
         }
+        hasTable_ = true;
+    }
+    // Only now is the file known to be this game's save. One made by another tool may be
+    // readable by others, and it holds the player's data.
+    if ((file.mode & 077) != 0) {
+        ::fchmod(file.fd, file.mode & 0700);
     }
     if (sqlite3_prepare_v3(db_,
                            "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
@@ -365,7 +493,9 @@ SqlitePrefBackend::Check SqlitePrefBackend::checkContents() {
          [&](sqlite3_stmt* row) { applicationId = sqlite3_column_int64(row, 0); }},
         {"PRAGMA user_version",
          [&](sqlite3_stmt* row) { schemaVersion = sqlite3_column_int64(row, 0); }},
-        {"PRAGMA quick_check", [&](sqlite3_stmt* row) { integrity = columnText(row, 0); }},
+        // The whole check, not quick_check: a key byte flipped on the disk breaks the key order,
+        // which only this sees, and a write would then store that key a second time.
+        {"PRAGMA integrity_check", [&](sqlite3_stmt* row) { integrity = columnText(row, 0); }},
         {"SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'",
          [&](sqlite3_stmt*) { hasTable = true; }},
     };
@@ -383,14 +513,71 @@ SqlitePrefBackend::Check SqlitePrefBackend::checkContents() {
         return {Outcome::Damaged,
                 "its schema version " + std::to_string(schemaVersion) + " is unknown"};
     }
-    if (integrity != "ok") {
-        std::replace(integrity.begin(), integrity.end(), '\n', ' ');
-        return {Outcome::Damaged, "quick_check reports: " + integrity};
-    }
     if (!hasTable) {
         return {Outcome::Damaged, "it has no prefs table"};
     }
+    if (integrity != "ok") {
+        std::replace(integrity.begin(), integrity.end(), '\n', ' ');
+        return salvage("integrity_check reports: " + integrity);
+    }
     return {Outcome::Ready, {}};
+}
+
+// A save that fails the check may still read whole (a flipped byte in a key breaks the order
+// and nothing else); when every row reads, the rows go into the new save. A key written while
+// the order was broken is there twice: the copy a lookup by key finds is the one every later
+// write went to, so it holds the last value written.
+SqlitePrefBackend::Check SqlitePrefBackend::salvage(std::string damage) {
+    std::vector<PrefEntry> rows;
+    if (!readRows("SELECT key, value FROM prefs", rows)) {
+        return {Outcome::Damaged, std::move(damage)};
+    }
+    std::unordered_map<std::string, std::size_t> copies;
+    for (const PrefEntry& row : rows) {
+        ++copies[row.key];
+    }
+    sqlite3_stmt* raw = nullptr;
+    sqlite3_prepare_v2(db_, "SELECT value FROM prefs WHERE key = ?1", -1, &raw, nullptr);
+    Statement lookup(raw);
+    std::vector<PrefEntry> kept;
+    for (PrefEntry& row : rows) {
+        std::size_t& left = copies[row.key];
+        if (--left > 0) {
+            continue;
+        }
+        sqlite3_bind_text(lookup.get(), 1, row.key.data(), static_cast<int>(row.key.size()),
+                          SQLITE_STATIC);
+        const char* why = nullptr;
+        if (sqlite3_step(lookup.get()) == SQLITE_ROW) {
+            if (std::optional<PrefValue> found = columnValue(lookup.get(), 0, why)) {
+                row.value = std::move(*found);
+            }
+        }
+        sqlite3_reset(lookup.get());
+        kept.push_back(std::move(row));
+    }
+    salvaged_ = std::move(kept);
+    return {Outcome::Damaged, std::move(damage)};
+}
+
+// Every row of `sql` (key, value) that holds a usable value; false when the rows stopped early.
+bool SqlitePrefBackend::readRows(const char* sql, std::vector<PrefEntry>& rows) {
+    sqlite3_stmt* raw = nullptr;
+    int code = sqlite3_prepare_v2(db_, sql, -1, &raw, nullptr);
+    Statement statement(raw);
+    if (code == SQLITE_OK) {
+        code = sqlite3_step(statement.get());
+    }
+    for (; code == SQLITE_ROW; code = sqlite3_step(statement.get())) {
+        std::string key = columnText(statement.get(), 0);
+        const char* why = nullptr;
+        if (std::optional<PrefValue> value = columnValue(statement.get(), 1, why)) {
+            rows.push_back({std::move(key), std::move(*value)});
+        } else {
+            log_.error("pref \"" + key + "\" in " + path_ + " is skipped: " + why);
+        }
+    }
+    return code == SQLITE_DONE;
 }
 
 SqlitePrefBackend::Check SqlitePrefBackend::createSchema() {
@@ -414,6 +601,63 @@ SqlitePrefBackend::Check SqlitePrefBackend::createSchema() {
     return {Outcome::Ready, {}};
 }
 
+bool SqlitePrefBackend::store(const std::vector<PrefEntry>& entries) {
+    auto abandon = [&](const std::string& error) {
+        sqlite3_reset(upsert_);
+        sqlite3_clear_bindings(upsert_);
+        if (sqlite3_get_autocommit(db_) == 0) {
+            exec("ROLLBACK");
+        }
+        reportFailure("cannot save to " + path_ + ": " + error);
+        return false;
+    };
+    if (!exec("BEGIN IMMEDIATE")) {
+        return abandon(lastError());
+    }
+    for (const PrefEntry& entry : entries) {
+        sqlite3_bind_text(upsert_, 1, entry.key.data(), static_cast<int>(entry.key.size()),
+                          SQLITE_STATIC);
+        std::visit(
+            [&](const auto& value) {
+                using T = std::decay_t<decltype(value)>;
+                if constexpr (std::is_same_v<T, int>) {
+                    sqlite3_bind_int(upsert_, 2, value);
+                } else if constexpr (std::is_same_v<T, float>) {
+                    sqlite3_bind_double(upsert_, 2, static_cast<double>(value));
+                } else {
+                    sqlite3_bind_text(upsert_, 2, value.data(), static_cast<int>(value.size()),
+                                      SQLITE_STATIC);
+                }
+            },
+            entry.value);
+        if (sqlite3_step(upsert_) != SQLITE_DONE) {
+            return abandon(lastError());
+        }
+        sqlite3_reset(upsert_);
+    }
+    // The bound keys point into `entries`, which the caller frees after this returns.
+    sqlite3_clear_bindings(upsert_);
+    if (!exec("COMMIT")) {
+        return abandon(lastError());
+    }
+    return true;
+}
+
+// What was read from a damaged save goes into the new one before anything else; false while it
+// cannot be stored.
+bool SqlitePrefBackend::storeSalvaged() {
+    if (salvaged_.empty()) {
+        return true;
+    }
+    if (!store(salvaged_)) {
+        return false;
+    }
+    salvaged_.clear();
+    return true;
+}
+
+// The damaged save and the files beside it are renamed, never followed: a link is kept as the
+// link it is.
 bool SqlitePrefBackend::moveAside(const std::string& reason) {
     const std::string base = path_ + ".damaged-" + timestamp();
     auto taken = [](const std::string& name) {
@@ -431,25 +675,32 @@ bool SqlitePrefBackend::moveAside(const std::string& reason) {
     for (int counter = 2; taken(target); ++counter) {
         target = base + "-" + std::to_string(counter);
     }
-    if (::rename(path_.c_str(), target.c_str()) != 0) {
+    std::string moved;
+    auto move = [&](const std::string& from, const std::string& to) {
+        if (!pathExists(from)) {
+            return true;
+        }
+        if (::rename(from.c_str(), to.c_str()) != 0) {
+            return false;
+        }
+        moved += (moved.empty() ? "" : " and ") + to;
+        return true;
+    };
+    if (!move(path_, target)) {
         reportFailure(path_ + " is damaged (" + reason + ") and cannot be moved to " + target +
                       ": " + errnoText(errno));
         return false;
     }
-    std::string moved = target;
     for (const char* suffix : kSidecarSuffixes) {
-        const std::string from = path_ + suffix;
-        if (!pathExists(from)) {
-            continue;
-        }
-        if (::rename(from.c_str(), (target + suffix).c_str()) == 0) {
-            moved += " and " + target + suffix;
-        } else {
-            moved += " (" + from + " stays: " + errnoText(errno) + ")";
+        if (!move(path_ + suffix, target + suffix)) {
+            moved += " (" + path_ + suffix + " stays: " + errnoText(errno) + ")";
         }
     }
-    log_.error(path_ + " is damaged (" + reason + "); kept it as " + moved +
-               " and started a new save");
+    const std::string fresh =
+        salvaged_.empty()
+            ? "started a new save"
+            : "carried its " + std::to_string(salvaged_.size()) + " readable prefs into a new save";
+    log_.error(path_ + " is damaged (" + reason + "); kept it as " + moved + " and " + fresh);
     return true;
 }
 
@@ -458,6 +709,8 @@ void SqlitePrefBackend::disconnect() {
     upsert_ = nullptr;
     sqlite3_close(db_);
     db_ = nullptr;
+    hasTable_ = false;
+    readOnly_.clear();
 }
 
 bool SqlitePrefBackend::exec(const char* sql) {
@@ -469,7 +722,7 @@ SqlitePrefBackend::Check SqlitePrefBackend::classify(int code, std::string error
 }
 
 SqlitePrefBackend::Check SqlitePrefBackend::failure() const {
-    return classify(db_ != nullptr ? sqlite3_errcode(db_) : SQLITE_CANTOPEN, lastError());
+    return classify(db_ != nullptr ? sqlite3_extended_errcode(db_) : SQLITE_CANTOPEN, lastError());
 }
 
 std::string SqlitePrefBackend::lastError() const {
@@ -477,6 +730,7 @@ std::string SqlitePrefBackend::lastError() const {
 }
 
 void SqlitePrefBackend::reportFailure(const std::string& text) {
+    problem_ = text;
     if (failing_) {
         return;
     }
@@ -490,18 +744,18 @@ std::unique_ptr<PrefBackend> openSqliteBackend(const std::string& dataDir, Log& 
 
 std::string resolveDataDir(const std::string& fromCommandLine) {
     if (!fromCommandLine.empty()) {
-        return fromCommandLine;
+        return normalizedDir(fromCommandLine);
     }
     auto env = [](const char* name) -> std::string {
         const char* value = std::getenv(name);
         return value != nullptr ? value : "";
     };
     if (std::string dir = env("ROADSIDE_DATA_DIR"); !dir.empty()) {
-        return dir;
+        return normalizedDir(dir);
     }
     // The XDG rules call a relative XDG_DATA_HOME invalid: it is ignored.
     if (std::string xdg = env("XDG_DATA_HOME"); !xdg.empty() && xdg.front() == '/') {
-        return xdg + "/roadside";
+        return normalizedDir(xdg + "/roadside");
     }
     std::string home = env("HOME");
     if (home.empty()) {
@@ -513,7 +767,7 @@ std::string resolveDataDir(const std::string& fromCommandLine) {
             home = found->pw_dir;
         }
     }
-    return home + "/.local/share/roadside";
+    return normalizedDir(home + "/.local/share/roadside");
 }
 
 }  // namespace rs

@@ -17,6 +17,10 @@ inline constexpr const char* kPrefFileName = "prefs.sqlite";
 inline constexpr std::int32_t kPrefApplicationId = 0x52445344;
 inline constexpr int kPrefSchemaVersion = 1;
 
+// Nothing outside the data directory is ever opened, created or changed: the save's path is
+// opened without following links, and anything there that is not a regular file is damage,
+// moved aside itself. A save the game may read but not write (a read-only file or mount) is
+// still the player's save: it is read, and writing is retried at each commit.
 class SqlitePrefBackend final : public PrefBackend {
 public:
     SqlitePrefBackend(std::string dataDir, Log& log);
@@ -27,6 +31,7 @@ public:
     std::vector<PrefEntry> load() override;
     bool commit(const std::vector<PrefEntry>& changed) override;
     void close() override;
+    std::string problem() const override { return problem_; }
 
 private:
     enum class Outcome { Ready, Damaged, Failed };
@@ -34,13 +39,19 @@ private:
         Outcome outcome;
         std::string reason;
     };
+    struct SaveFile;
 
     bool ensureOpen();
-    Check prepareFile();
-    Check connect();
-    Check inspect();
+    Check open();
+    Check examine(SaveFile& file);
+    Check connect(SaveFile& file);
+    Check inspect(SaveFile& file);
     Check checkContents();
+    Check salvage(std::string damage);
     Check createSchema();
+    bool readRows(const char* sql, std::vector<PrefEntry>& rows);
+    bool store(const std::vector<PrefEntry>& entries);
+    bool storeSalvaged();
     bool moveAside(const std::string& reason);
     void disconnect();
     bool exec(const char* sql);
@@ -56,6 +67,13 @@ private:
     Log& log_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
+    bool hasTable_ = false;
+    // Why the open file may not be written; empty when it may.
+    std::string readOnly_;
+    bool readOnlyLogged_ = false;
+    // What could be read from a damaged save, carried into the new one.
+    std::vector<PrefEntry> salvaged_;
+    std::string problem_;
     bool failing_ = false;
 };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -180,21 +181,77 @@ TEST_F(CommandLineTest, TheSameScriptPlaysTheSameToTheLastDigit) {
     EXPECT_EQ(first.out, second.out);
 }
 
-TEST_F(CommandLineTest, MisuseIsRefusedWithAMessage) {
+TEST_F(CommandLineTest, MisuseAndUnusableInputAreRefusedWithAMessage) {
     struct Case {
         std::string args;
         std::string script;
         int exitCode;
+        std::string message;
+        // The data directory, when the case is about it.
+        std::optional<std::string> dataDir = std::nullopt;
     };
-    for (const Case& c :
-         {Case{"play --headless --script -", "frames many\n", 2},
-          Case{"play --headless --script -", "dance\n", 2}, Case{"play --headless", "", 2},
-          Case{"play --headless --frames x", "", 2}, Case{"fly", "", 2},
-          Case{"play --headless --script /no/such/file", "", 2}, Case{"--bogus", "", 2}}) {
-        Outcome run = roadside(c.args, c.script);
-        EXPECT_EQ(run.exitCode, c.exitCode) << c.args;
-        EXPECT_FALSE(run.err.empty()) << c.args;
+    // A regular file where the data directory's parent should be.
+    std::ofstream(dir_ / "file") << "";
+    const std::string blocked = (dir_ / "file" / "data").string();
+    const std::string script = "play --headless --script ";
+    for (const Case& c : {
+             Case{script + "-", "frames many\n", 2, "script line 1"},
+             Case{script + "-", "dance\n", 2, "script line 1"},
+             Case{script + "-", "frames 1\nseconds 1e300\n", 2, "script line 2"},
+             Case{script + "-", "seconds 86401\n", 2, "script line 1"},
+             Case{script + "-", "seconds -1\n", 2, "script line 1"},
+             Case{script + "-", "seconds nan\n", 2, "script line 1"},
+             Case{"play --headless", "", 2, "--frames N or --script FILE"},
+             Case{"play --headless --frames x", "", 2, "--frames"},
+             Case{"play extra --headless --frames 1", "", 2, "\"extra\""},
+             Case{"fly", "", 2, "unknown command fly"},
+             Case{script + "/no/such/file", "", 2, "/no/such/file"},
+             Case{script + "'" + dir_.string() + "'", "", 2, "is a directory"},
+             Case{script + "'" + blocked + "'", "", 2, "cannot read the script"},
+             Case{"--bogus", "", 2, "unknown option --bogus"},
+             Case{"prefs list", "", 2, "--data-dir", ""},
+             Case{"prefs list", "", 3, "the save cannot be read", blocked},
+             Case{"prefs get Para", "", 3, "the save cannot be read", blocked},
+             Case{"prefs set Para int 1", "", 3, "could not be saved", blocked},
+             Case{"prefs set \"$(printf 'Pa\\tra')\" int 1", "", 2, "tab"},
+         }) {
+        Outcome run = roadside(c.args, c.script, {}, c.dataDir);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.args << " / " << c.script << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << c.args << ":\n" << run.err;
+        EXPECT_EQ(run.out, "") << c.args;
     }
+}
+
+TEST_F(CommandLineTest, ReadOnlySaveIsPlayedWithItsMoneyAndPrefsSetSaysWhyItCannotSave) {
+    ASSERT_EQ(roadside("play --headless --frames 10").exitCode, 0);
+    ASSERT_EQ(roadside("prefs set Para int 12345").exitCode, 0);
+    fs::permissions(data_ / "prefs.sqlite", fs::perms(0444));
+    const std::string saved = slurp(data_ / "prefs.sqlite");
+
+    Outcome run =
+        roadside("play --headless --script -", "frames 2\nprint Canvas/Header/ParaText\n");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "Canvas/Header/ParaText: 12,345\n");
+    EXPECT_NE(run.err.find("cannot be written"), std::string::npos) << run.err;
+    EXPECT_EQ(roadside("prefs get Para").out, "12345\n");
+    Outcome set = roadside("prefs set Para int 1");
+    EXPECT_EQ(set.exitCode, 3);
+    EXPECT_NE(set.err.find("read-only"), std::string::npos) << set.err;
+    EXPECT_EQ(slurp(data_ / "prefs.sqlite"), saved);
+}
+
+TEST_F(CommandLineTest, SaveLinkedToAFileOutsideLeavesThatFileAloneAndTheGameSaves) {
+    const fs::path outside = dir_ / "system.conf";
+    std::ofstream(outside) << "do not touch\n";
+    fs::permissions(outside, fs::perms(0644));
+    fs::create_directories(data_);
+    fs::create_symlink(outside, data_ / "prefs.sqlite");
+
+    EXPECT_EQ(roadside("play --headless --frames 30").exitCode, 0);
+    EXPECT_EQ(slurp(outside), "do not touch\n");
+    EXPECT_EQ(fs::status(outside).permissions(), fs::perms(0644));
+    EXPECT_EQ(fs::symlink_status(data_ / "prefs.sqlite").type(), fs::file_type::regular);
+    EXPECT_EQ(roadside("prefs get Para").out, "5000\n");
 }
 
 TEST_F(CommandLineTest, HelpListsEveryCommand) {

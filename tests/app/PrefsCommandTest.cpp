@@ -37,7 +37,8 @@ protected:
         saved_->initial = {{"Para", 2500},
                            {"GazBas", 0.2f},
                            {"Kilometre", 5000.0f},
-                           {"plaka", std::string("34 RS 01")}};
+                           {"plaka", std::string("34 RS 01")},
+                           {"not", std::string("a\tb\nc\\d")}};
     }
 
     std::shared_ptr<test::BackendRecord> saved_ = std::make_shared<test::BackendRecord>();
@@ -72,13 +73,14 @@ INSTANTIATE_TEST_SUITE_P(
                     {"list"},
                     0,
                     "GazBas\tfloat\t0.2\nKilometre\tfloat\t5000\nPara\tint\t2500\n"
-                    "plaka\ttext\t34 RS 01\n",
+                    "not\ttext\ta\\tb\\nc\\\\d\nplaka\ttext\t34 RS 01\n",
                     false,
                     {}},
         CommandCase{"GetInt", {"get", "Para"}, 0, "2500\n", false, {}},
         CommandCase{"GetFloatInShortestForm", {"get", "GazBas"}, 0, "0.2\n", false, {}},
         CommandCase{"GetWholeFloatWithoutDecimals", {"get", "Kilometre"}, 0, "5000\n", false, {}},
         CommandCase{"GetText", {"get", "plaka"}, 0, "34 RS 01\n", false, {}},
+        CommandCase{"GetTextAsItIs", {"get", "not"}, 0, "a\tb\nc\\d\n", false, {}},
         CommandCase{"GetNeverWrittenKey", {"get", "Key"}, 1, "", true, {}},
         CommandCase{"SetInt", {"set", "Key", "int", "-2147483648"}, 0, "", false, -2147483647 - 1},
         CommandCase{"SetFloat", {"set", "Key", "float", "0.5"}, 0, "", false, 0.5f},
@@ -86,6 +88,15 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{
             "SetText", {"set", "Key", "text", "12 abc"}, 0, "", false, std::string("12 abc")},
         CommandCase{"SetEmptyText", {"set", "Key", "text", ""}, 0, "", false, std::string()},
+        CommandCase{"SetTextWithTabAndNewline",
+                    {"set", "Key", "text", "a\tb\n"},
+                    0,
+                    "",
+                    false,
+                    std::string("a\tb\n")},
+        CommandCase{"KeyWithTab", {"set", "Ke\ty", "int", "1"}, 2, "", true, {}},
+        CommandCase{"KeyWithNewline", {"set", "Key\n", "int", "1"}, 2, "", true, {}},
+        CommandCase{"KeyWithNul", {"set", std::string("Ke\0y", 4), "int", "1"}, 2, "", true, {}},
         CommandCase{"IntWithTrailingText", {"set", "Key", "int", "12abc"}, 2, "", true, {}},
         CommandCase{"IntWithLeadingSpace", {"set", "Key", "int", " 12"}, 2, "", true, {}},
         CommandCase{"IntAboveRange", {"set", "Key", "int", "2147483648"}, 2, "", true, {}},
@@ -105,16 +116,22 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(tested.param.name);
     });
 
-// A save that cannot be written (disk full, read-only) must not be reported as done.
-TEST(PrefsCommandSaveTest, SetReportsASaveThatFailed) {
-    Log log;
-    std::ostringstream out;
-    std::ostringstream err;
-    auto unwritable = std::make_shared<test::BackendRecord>();
-    unwritable->failing = true;
-    PrefStore store(std::make_unique<test::RecordingBackend>(unwritable), log);
-    EXPECT_EQ(runPrefsCommand({"set", "Para", "int", "7"}, store, out, err), 3);
-    EXPECT_NE(err.str().find("could not be saved"), std::string::npos) << err.str();
+// A save that cannot be read or written (no usable directory, read-only, disk full) must be
+// reported with the reason, never as done, an empty list or a key never written.
+TEST(PrefsCommandSaveTest, EveryCommandReportsASaveItCannotUseWithTheReason) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"list"}, {"get", "Para"}, {"set", "Para", "int", "7"}}) {
+        Log log;
+        std::ostringstream out;
+        std::ostringstream err;
+        auto unusable = std::make_shared<test::BackendRecord>();
+        unusable->failing = true;
+        unusable->problem = "/data is not a directory";
+        PrefStore store(std::make_unique<test::RecordingBackend>(unusable), log);
+        EXPECT_EQ(runPrefsCommand(args, store, out, err), 3) << args[0];
+        EXPECT_EQ(out.str(), "") << args[0];
+        EXPECT_NE(err.str().find("/data is not a directory"), std::string::npos) << err.str();
+    }
 }
 
 }  // namespace

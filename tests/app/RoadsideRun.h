@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -44,14 +45,15 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    // Runs the game with `args`; `script` goes to its standard input.
+    // Runs the game with `args` on the save in `dataDir` (the test's own unless given);
+    // `script` goes to its standard input.
     Outcome roadside(const std::string& args, const std::string& script = {},
-                     const std::string& env = {}) {
+                     const std::string& env = {}, std::optional<std::string> dataDir = {}) {
         std::ofstream(dir_ / "stdin") << script;
         std::string command = env + " " + ROADSIDE_EXE + " " + args + " --data-dir '" +
-                              data_.string() + "' <'" + (dir_ / "stdin").string() + "' >'" +
-                              (dir_ / "stdout").string() + "' 2>'" + (dir_ / "stderr").string() +
-                              "'";
+                              dataDir.value_or(data_.string()) + "' <'" +
+                              (dir_ / "stdin").string() + "' >'" + (dir_ / "stdout").string() +
+                              "' 2>'" + (dir_ / "stderr").string() + "'";
         int status = std::system(command.c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(dir_ / "stdout"),
                 slurp(dir_ / "stderr")};

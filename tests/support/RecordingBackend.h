@@ -20,6 +20,8 @@ struct BackendRecord {
     std::condition_variable changed;
     std::vector<PrefEntry> initial;
     bool failing = false;
+    // What problem() says: why the save could not be read, or a commit while `failing` failed.
+    std::string problem;
     std::map<std::string, PrefValue> stored;
     std::vector<std::vector<PrefEntry>> commits;
     int failedCommits = 0;
@@ -76,6 +78,11 @@ public:
     void close() override {
         std::lock_guard lock(record_->mutex);
         record_->note("close");
+    }
+
+    std::string problem() const override {
+        std::lock_guard lock(record_->mutex);
+        return record_->problem;
     }
 
 private:

@@ -118,6 +118,26 @@ TEST_F(PrefStoreTest, WriteWithAnotherTypeReplacesTheValueAndItsType) {
     EXPECT_EQ(record_->stored, (std::map<std::string, PrefValue>{{"Egzoz01", 2}}));
 }
 
+TEST_F(PrefStoreTest, WritingTheValueAKeyHoldsLeavesNothingToSave) {
+    record_->initial = {{"Para", 500}, {"GazBas", 0.5f}, {"plaka", std::string("34 RS 01")}};
+    auto store = open();
+    // Every frame of a garage writes its settings back as they are.
+    for (int frame = 0; frame < 3; ++frame) {
+        store->setInt("Para", 500);
+        store->setFloat("GazBas", 0.5f);
+        store->setString("plaka", "34 RS 01");
+        store->idle(frame * 1.0);
+    }
+    store->commit();
+    store->setInt("Para", 501);
+    store->setInt("Para", 500);
+    store->flush();
+
+    std::lock_guard lock(record_->mutex);
+    ASSERT_EQ(record_->commits.size(), 1u);
+    EXPECT_EQ(asMap(record_->commits[0]), (std::map<std::string, PrefValue>{{"Para", 500}}));
+}
+
 enum class ReadAs { Int, Float, Text };
 
 struct ReadCase {

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -18,6 +21,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/log/Log.h"
@@ -58,6 +62,20 @@ sqlite3_int64 queryInt(const fs::path& path, const char* sql) {
     sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
     const sqlite3_int64 value =
         sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : -1;
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return value;
+}
+
+std::string queryText(const fs::path& path, const char* sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    std::string value;
+    if (sqlite3_step(statement) == SQLITE_ROW) {
+        value = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+    }
     sqlite3_finalize(statement);
     sqlite3_close(db);
     return value;
@@ -157,38 +175,112 @@ TEST_F(SqliteSaveTest, EmptyFileIsANewSave) {
     EXPECT_EQ(open(log)->getInt("Para"), 5);
 }
 
+// What a player finds after the game met a damaged or unusual save.
+enum class PlayerGets {
+    // Their save, read where it is.
+    TheirSave,
+    // Their values, carried into a new save; the damaged file kept aside.
+    TheirValuesInANewSave,
+    // The first-launch state in a new save; the damaged file kept aside.
+    AFreshSave,
+};
+
+// The places a case may use: the save, and a file outside the data directory that the game must
+// never touch.
+struct SavePlaces {
+    fs::path save;
+    fs::path outside;
+    fs::path nowhere;
+};
+
 struct DamageCase {
     const char* name;
-    std::function<void(const fs::path&)> damage;
+    std::function<void(const SavePlaces&)> damage;
+    PlayerGets gets;
+    // False when the save may be read but not written: nothing is stored.
+    bool writable = true;
+    // A key and the value the player must find, beyond the save's usual ones.
+    std::optional<PrefEntry> expected = std::nullopt;
 };
 
 void PrintTo(const DamageCase& tested, std::ostream* out) {
     *out << tested.name;
 }
 
+// What stands at a path: a file's bytes, a link's target, or what a directory holds.
+std::string snapshot(const fs::path& path) {
+    const fs::file_status status = fs::symlink_status(path);
+    if (fs::is_symlink(status)) {
+        return "link to " + fs::read_symlink(path).string();
+    }
+    if (fs::is_directory(status)) {
+        std::string listing = "directory:";
+        for (const auto& item : fs::directory_iterator(path)) {
+            listing += " " + item.path().filename().string();
+        }
+        return listing;
+    }
+    if (fs::is_socket(status)) {
+        return "socket";
+    }
+    return readFile(path);
+}
+
 class DamagedSaveTest : public SqliteSaveTest, public ::testing::WithParamInterface<DamageCase> {};
 
-TEST_P(DamagedSaveTest, IsMovedAsideAndTheGameStartsFresh) {
+TEST_P(DamagedSaveTest, PlayerGetsTheirSaveOrAFreshOneWithTheDamagedFileKept) {
+    const DamageCase& c = GetParam();
     makeSave();
-    GetParam().damage(save_);
-    const std::string original = readFile(save_);
+    const SavePlaces places{save_, root_ / "outside.sqlite", root_ / "nowhere.sqlite"};
+    // Another program's file that looks like a save: following a link to it would "work".
+    fs::copy_file(save_, places.outside);
+    fs::permissions(places.outside, fs::perms(0644));
+    const std::string outsideBytes = readFile(places.outside);
+    c.damage(places);
+    const std::string damaged = snapshot(save_);
 
     Log log;
     LogCapture capture(log);
     auto store = open(log);
 
-    EXPECT_TRUE(store->entries().empty());
-    const std::vector<fs::path> damaged = filesStartingWith("prefs.sqlite.damaged");
-    ASSERT_EQ(damaged.size(), 1u);
-    EXPECT_EQ(readFile(damaged[0]), original);
-    const std::vector<LogEntry> errors = capture.errors();
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].text.find(save_.string() + " "), std::string::npos) << errors[0].text;
-    EXPECT_NE(errors[0].text.find(damaged[0].string()), std::string::npos) << errors[0].text;
+    if (c.gets == PlayerGets::AFreshSave) {
+        EXPECT_TRUE(store->entries().empty());
+    } else {
+        EXPECT_EQ(store->entries().size(), 302u);
+        EXPECT_EQ(store->getInt("Parca299"), 299);
+        EXPECT_EQ(store->getFloat("GazBas"), 0.5f);
+        EXPECT_EQ(store->getString("plaka"), "34 RS 01");
+    }
+    if (c.expected) {
+        EXPECT_EQ(store->getInt(c.expected->key), std::get<int>(c.expected->value));
+    }
+    std::vector<fs::path> kept = filesStartingWith("prefs.sqlite.damaged");
+    std::erase_if(kept, [](const fs::path& path) { return path.string().ends_with("-journal"); });
+    if (c.gets == PlayerGets::TheirSave) {
+        EXPECT_TRUE(kept.empty());
+    } else {
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(snapshot(kept[0]), damaged);
+        EXPECT_TRUE(capture.contains(save_.string() + " is damaged"));
+        EXPECT_TRUE(capture.contains(kept[0].string()));
+    }
 
-    store->setInt("Para", 1);
+    // A key in the half a broken order hides: stored a second time if the order were kept.
+    store->setInt("Parca99", -1);
+    EXPECT_EQ(store->flush(), c.writable);
     store.reset();
-    EXPECT_EQ(open(log)->getInt("Para"), 1);
+    EXPECT_EQ(readFile(places.outside), outsideBytes);
+    EXPECT_EQ(fs::status(places.outside).permissions(), fs::perms(0644));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(places.nowhere)));
+    if (!c.writable) {
+        EXPECT_EQ(snapshot(save_), damaged);
+        EXPECT_TRUE(capture.contains("cannot be written"));
+        return;
+    }
+    EXPECT_EQ(open(log)->getInt("Parca99"), -1);
+    EXPECT_EQ(fs::symlink_status(save_).type(), fs::file_type::regular);
+    EXPECT_EQ(queryText(save_, "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(queryInt(save_, "SELECT count(*) - count(DISTINCT key) FROM prefs"), 0);
 }
 
 void flipByte(const fs::path& path, std::size_t offset) {
@@ -198,39 +290,163 @@ void flipByte(const fs::path& path, std::size_t offset) {
     writeFile(path, bytes);
 }
 
+void setByte(const fs::path& path, std::size_t offset, char value) {
+    std::string bytes = readFile(path);
+    ASSERT_LT(offset, bytes.size());
+    bytes[offset] = value;
+    writeFile(path, bytes);
+}
+
+std::size_t pageSize(const std::string& bytes) {
+    return static_cast<unsigned char>(bytes[16]) << 8 | static_cast<unsigned char>(bytes[17]);
+}
+
+// Raises the key that divides the prefs table's two halves: every key between the old and the
+// new divider is then looked for in the wrong half. quick_check does not see it.
+void breakKeyOrder(const fs::path& path) {
+    std::string bytes = readFile(path);
+    // Page 2 is the root of the prefs table, an interior page over the leaves.
+    const std::size_t root = pageSize(bytes);
+    EXPECT_EQ(bytes[root], 0x02) << "the save has a single leaf";
+    const std::size_t cell = root + (static_cast<unsigned char>(bytes[root + 12]) << 8 |
+                                     static_cast<unsigned char>(bytes[root + 13]));
+    // Child page number, payload size, then the record: its header size, then the key.
+    const std::size_t key = cell + 5 + static_cast<unsigned char>(bytes[cell + 5]);
+    EXPECT_EQ(bytes.substr(key, 5), "Parca");
+    bytes[key + 5] = 'z';
+    writeFile(path, bytes);
+}
+
+// What an earlier build did with a broken key order: the next write of a key in the misread
+// half stored it a second time. "Parca99" sorts last of the part keys, so it lies past the
+// divider.
+void storeAKeyTwice(const fs::path& path) {
+    breakKeyOrder(path);
+    runSql(path,
+           "INSERT INTO prefs(key, value) VALUES('Parca99', 9900) "
+           "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+    ASSERT_EQ(queryInt(path, "SELECT count(*) FROM prefs"), 303);
+}
+
+// An interrupted transaction: its journal is beside the save, and the first page was being
+// written when the power went, so the header is torn.
+void tearHeaderUnderAHotJournal(const fs::path& path) {
+    const fs::path source = path.parent_path().parent_path() / "interrupted.sqlite";
+    fs::copy_file(path, source);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(source.c_str(), &db), SQLITE_OK);
+    // A one-page cache spills changed pages into the file before the commit, as a large
+    // transaction does.
+    const std::string sql =
+        "PRAGMA cache_size = 1; BEGIN IMMEDIATE; PRAGMA user_version = 1;"
+        "UPDATE prefs SET value = printf('%.200c', 'x');";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    fs::copy_file(source, path, fs::copy_options::overwrite_existing);
+    fs::copy_file(source.string() + "-journal", path.string() + "-journal");
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+
+    std::string bytes = readFile(path);
+    std::fill_n(bytes.begin(), 100, '\0');
+    writeFile(path, bytes);
+    ASSERT_EQ(readFile(path.string() + "-journal").substr(0, 4), "\xd9\xd5\x05\xf9");
+}
+
+void makeSocket(const fs::path& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.string().size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, path.c_str());
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedSaveTest,
     ::testing::Values(
         DamageCase{"RandomBytes",
-                   [](const fs::path& path) {
+                   [](const SavePlaces& at) {
                        std::mt19937 random(7);
                        std::string bytes(8192, '\0');
                        for (char& byte : bytes) {
                            byte = static_cast<char>(random());
                        }
-                       writeFile(path, bytes);
-                   }},
+                       writeFile(at.save, bytes);
+                   },
+                   PlayerGets::AFreshSave},
         DamageCase{"ZeroedHeader",
-                   [](const fs::path& path) {
-                       std::string bytes = readFile(path);
+                   [](const SavePlaces& at) {
+                       std::string bytes = readFile(at.save);
                        std::fill_n(bytes.begin(), 100, '\0');
-                       writeFile(path, bytes);
-                   }},
-        DamageCase{"TruncatedToHalf",
-                   [](const fs::path& path) { fs::resize_file(path, fs::file_size(path) / 2); }},
+                       writeFile(at.save, bytes);
+                   },
+                   PlayerGets::AFreshSave},
+        DamageCase{
+            "TruncatedToHalf",
+            [](const SavePlaces& at) { fs::resize_file(at.save, fs::file_size(at.save) / 2); },
+            PlayerGets::AFreshSave},
         DamageCase{"BtreePageTypeFlipped",
-                   [](const fs::path& path) {
-                       // Page 2 is the root of the prefs table; the header gives the page size.
-                       const std::string bytes = readFile(path);
-                       const std::size_t pageSize = static_cast<unsigned char>(bytes[16]) << 8 |
-                                                    static_cast<unsigned char>(bytes[17]);
-                       flipByte(path, pageSize);
-                   }},
+                   [](const SavePlaces& at) { flipByte(at.save, pageSize(readFile(at.save))); },
+                   PlayerGets::AFreshSave},
         DamageCase{"WrongApplicationId",
-                   [](const fs::path& path) { runSql(path, "PRAGMA application_id = 1234"); }},
+                   [](const SavePlaces& at) { runSql(at.save, "PRAGMA application_id = 1234"); },
+                   PlayerGets::AFreshSave},
         DamageCase{"UnknownSchemaVersion",
-                   [](const fs::path& path) { runSql(path, "PRAGMA user_version = 2"); }},
-        DamageCase{"MissingTable", [](const fs::path& path) { runSql(path, "DROP TABLE prefs"); }}),
+                   [](const SavePlaces& at) { runSql(at.save, "PRAGMA user_version = 2"); },
+                   PlayerGets::AFreshSave},
+        DamageCase{"MissingTable",
+                   [](const SavePlaces& at) { runSql(at.save, "DROP TABLE prefs"); },
+                   PlayerGets::AFreshSave},
+        DamageCase{"SymlinkToAFileOutside",
+                   [](const SavePlaces& at) {
+                       fs::remove(at.save);
+                       fs::create_symlink(at.outside, at.save);
+                   },
+                   PlayerGets::AFreshSave},
+        DamageCase{"DanglingSymlink",
+                   [](const SavePlaces& at) {
+                       fs::remove(at.save);
+                       fs::create_symlink(at.nowhere, at.save);
+                   },
+                   PlayerGets::AFreshSave},
+        DamageCase{"JournalLinkedOutside",
+                   [](const SavePlaces& at) {
+                       fs::create_symlink(at.outside, at.save.string() + "-journal");
+                   },
+                   PlayerGets::AFreshSave},
+        DamageCase{"Directory",
+                   [](const SavePlaces& at) {
+                       fs::remove(at.save);
+                       fs::create_directory(at.save);
+                       writeFile(at.save / "note", "not a save");
+                   },
+                   PlayerGets::AFreshSave},
+        DamageCase{"Socket",
+                   [](const SavePlaces& at) {
+                       fs::remove(at.save);
+                       makeSocket(at.save);
+                   },
+                   PlayerGets::AFreshSave},
+        DamageCase{"ReadOnlyFile",
+                   [](const SavePlaces& at) { fs::permissions(at.save, fs::perms(0444)); },
+                   PlayerGets::TheirSave, false},
+        DamageCase{"UnreadableFile",
+                   [](const SavePlaces& at) { fs::permissions(at.save, fs::perms(0200)); },
+                   PlayerGets::AFreshSave},
+        DamageCase{"UnsupportedFormat", [](const SavePlaces& at) { setByte(at.save, 47, 5); },
+                   PlayerGets::AFreshSave},
+        DamageCase{"ReadOnlyWriteVersion", [](const SavePlaces& at) { setByte(at.save, 18, 3); },
+                   PlayerGets::AFreshSave},
+        DamageCase{"BrokenKeyOrder", [](const SavePlaces& at) { breakKeyOrder(at.save); },
+                   PlayerGets::TheirValuesInANewSave},
+        DamageCase{"KeyStoredTwiceKeepsTheLastWritten",
+                   [](const SavePlaces& at) { storeAKeyTwice(at.save); },
+                   PlayerGets::TheirValuesInANewSave, true, PrefEntry{"Parca99", 9900}},
+        DamageCase{"HotJournalWithTornHeader",
+                   [](const SavePlaces& at) { tearHeaderUnderAHotJournal(at.save); },
+                   PlayerGets::TheirSave, true, PrefEntry{"Parca5", 5}}),
     [](const ::testing::TestParamInfo<DamageCase>& tested) {
         return std::string(tested.param.name);
     });
@@ -396,6 +612,64 @@ TEST_F(SqliteSaveTest, UnusableDirectoryLeavesTheGameInMemoryLogsOnceAndSavesWhe
     EXPECT_EQ(open(log)->getInt("Para"), 42);
 }
 
+TEST_F(SqliteSaveTest, ReadOnlySaveIsPlayedAndSavedOnceTheFileMayBeWritten) {
+    makeSave();
+    fs::permissions(save_, fs::perms(0444));
+    Log log;
+    LogCapture capture(log);
+    auto store = open(log);
+    EXPECT_EQ(store->getInt("Parca7"), 7);
+    store->setInt("Para", 700);
+    EXPECT_FALSE(store->flush());
+    EXPECT_NE(store->saveProblem().find("read-only"), std::string::npos) << store->saveProblem();
+    store->setInt("Para", 800);
+    EXPECT_FALSE(store->flush());
+    const std::size_t errorsOfTheStreak = capture.errors().size();
+
+    fs::permissions(save_, fs::perms(0600));
+    EXPECT_TRUE(store->flush());
+    EXPECT_TRUE(store->saveProblem().empty());
+    store.reset();
+    EXPECT_EQ(capture.errors().size(), errorsOfTheStreak);
+    auto reopened = open(log);
+    EXPECT_EQ(reopened->getInt("Para"), 800);
+    EXPECT_EQ(reopened->entries().size(), 303u);
+}
+
+TEST_F(SqliteSaveTest, DataDirectoryIsTheOneItsPathNamesAfterDotDot) {
+    Log log;
+    open(log)->setInt("Para", 3);
+    PrefStore store(openSqliteBackend((root_ / "detour" / ".." / "data" / "").string(), log), log);
+    EXPECT_EQ(store.getInt("Para"), 3);
+    EXPECT_FALSE(fs::exists(root_ / "detour"));
+}
+
+// `roadside prefs set` while the game commits: the other process waits for the lock.
+TEST_F(SqliteSaveTest, CommitWaitsForAnotherProcessHoldingTheSave) {
+    makeSave();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(save_.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(other, "BEGIN EXCLUSIVE; UPDATE prefs SET value = 70 WHERE key = 'Parca7'",
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    std::thread holder([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    });
+
+    Log log;
+    LogCapture capture(log);
+    auto store = open(log);
+    store->setInt("Para", 9);
+    const bool stored = store->flush();
+    holder.join();
+    sqlite3_close(other);
+    EXPECT_TRUE(stored);
+    EXPECT_EQ(store->getInt("Parca7"), 70);
+    EXPECT_TRUE(capture.errors().empty());
+}
+
 struct DataDirCase {
     const char* name;
     const char* commandLine;
@@ -454,7 +728,10 @@ INSTANTIATE_TEST_SUITE_P(
         DataDirCase{"EmptyVariableCountsAsUnset", "", "", "/xdg", "/home/p", "/xdg/roadside"},
         DataDirCase{"RelativeXdgDataHomeIsIgnored", "", nullptr, "xdg", "/home/p",
                     "/home/p/.local/share/roadside"},
-        DataDirCase{"ThenHome", "", nullptr, nullptr, "/home/p", "/home/p/.local/share/roadside"}),
+        DataDirCase{"ThenHome", "", nullptr, nullptr, "/home/p", "/home/p/.local/share/roadside"},
+        DataDirCase{"NormalizedLexically", "/games/./old/../roadside/", "/env", "/xdg", "/home/p",
+                    "/games/roadside"},
+        DataDirCase{"VariablesNormalizedToo", "", "rel//dir/.", nullptr, "/home/p", "rel/dir"}),
     [](const ::testing::TestParamInfo<DataDirCase>& tested) {
         return std::string(tested.param.name);
     });
