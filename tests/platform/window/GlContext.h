@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "tests/support/VirtualDisplay.h"
 #include "platform/window/GameWindow.h"
+#include "tests/support/VirtualDisplay.h"
 
 namespace rs::test {
 
