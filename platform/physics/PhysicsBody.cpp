@@ -82,10 +82,6 @@ void PhysicsBody::setVelocity(Vec3 velocity) {
     }
 }
 
-Vec3 PhysicsBody::angularVelocity() const {
-    return fromBullet(body_->getAngularVelocity());
-}
-
 void PhysicsBody::setAngularVelocity(Vec3 velocity) {
     if (motion_ == BodyMotion::Dynamic && constraints_ == BodyConstraints::None) {
         body_->setAngularVelocity(toBullet(velocity));

@@ -62,7 +62,6 @@ public:
 
     Vec3 velocity() const;
     void setVelocity(Vec3 velocity);
-    Vec3 angularVelocity() const;
     void setAngularVelocity(Vec3 velocity);
 
     BodyConstraints constraints() const { return constraints_; }

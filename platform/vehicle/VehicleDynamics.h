@@ -91,7 +91,6 @@ public:
     // Drives inside the steps of the chassis's world from now on; the chassis must be in it.
     void join(PhysicsWorld& world);
     void leave();
-    bool joined() const { return world_ != nullptr; }
 
     const VehicleSpec& tuning() const { return tuning_; }
     PhysicsBody& chassis() const { return chassis_; }
