@@ -89,7 +89,6 @@ private:
     Routine InfoAyarla(const std::array<float, 6>& dizi, Image* barimg);
     Routine Loadrutin();
 
-    void showSelectedVehicle();
     bool owned(int vehicle);
     int selected();
     int kilitliGorev();

@@ -82,7 +82,10 @@ public:
         }
         std::string list;
         for (std::string_view option : options) {
-            list += (list.empty() ? "" : ", ") + std::string(option);
+            if (!list.empty()) {
+                list += ", ";
+            }
+            list += option;
         }
         fail(key, "must be one of " + list);
         return fallback;

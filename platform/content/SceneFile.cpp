@@ -873,11 +873,11 @@ private:
         return &copy;
     }
 
-    void expandList(const json& spec, json& out) {
+    void expandList(const json& listForm, json& out) {
         long long count = -1;
         long long from = 0;
-        bool ok = spec.contains("count");
-        for (const auto& [key, value] : spec.items()) {
+        bool ok = listForm.contains("count");
+        for (const auto& [key, value] : listForm.items()) {
             if (key == "count" || key == "from") {
                 ok = ok && value.is_number_integer();
                 (key == "count" ? count : from) = ok ? value.get<long long>() : 0;
@@ -891,7 +891,7 @@ private:
             return;
         }
         for (long long i = from; i < from + count; ++i) {
-            out.push_back(substitute(spec["each"], i, nullptr));
+            out.push_back(substitute(listForm["each"], i, nullptr));
         }
     }
 

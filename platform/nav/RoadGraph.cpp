@@ -7,7 +7,9 @@ namespace rs {
 
 namespace {
 
-float distance(Vec3 a, Vec3 b) { return (a - b).length(); }
+float distance(Vec3 a, Vec3 b) {
+    return (a - b).length();
+}
 
 }  // namespace
 

@@ -22,7 +22,7 @@ void Collider::describe(Describe<Collider>& d) {
         .optional();
 }
 
-ShapeSpec Collider::spec() const {
+ShapeSpec Collider::resolvedShape() const {
     return {shapeKindNamed(shape).value_or(ShapeKind::Box), size, center};
 }
 
@@ -44,7 +44,7 @@ void Collider::onEnable() {
     Vec3 position = object().worldPosition();
     Quat rotation = object().worldRotation();
     if (!scenery_) {
-        BodySpec body{spec(), BodyMotion::Static, 0, friction};
+        BodySpec body{resolvedShape(), BodyMotion::Static, 0, friction};
         scenery_ = std::make_unique<PhysicsBody>(body, position, rotation);
         scenery_->setOwner(&object());
     } else {

@@ -28,7 +28,7 @@ public:
     // Of a moving body against what it touches; scenery has one friction for all of it.
     float friction = 0.8f;
 
-    ShapeSpec spec() const;
+    ShapeSpec resolvedShape() const;
 
 protected:
     void awake() override;

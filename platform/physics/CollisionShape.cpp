@@ -1,4 +1,4 @@
-// Collision shapes: builds the Bullet shape of a spec.
+// Collision shapes: builds the Bullet shape of a shape description.
 #include "platform/physics/CollisionShape.h"
 
 #include <btBulletCollisionCommon.h>
@@ -18,11 +18,11 @@ float extent(float v) {
     return std::max(std::abs(v), minExtent);
 }
 
-std::unique_ptr<btCollisionShape> makeShape(const ShapeSpec& spec) {
-    const Vec3& s = spec.size;
-    switch (spec.kind) {
+std::unique_ptr<btCollisionShape> makeShape(const ShapeSpec& desc) {
+    const Vec3& s = desc.size;
+    switch (desc.kind) {
         case ShapeKind::Plane:
-            return std::make_unique<btStaticPlaneShape>(btVector3(0, 1, 0), spec.center.y);
+            return std::make_unique<btStaticPlaneShape>(btVector3(0, 1, 0), desc.center.y);
         case ShapeKind::Cylinder:
             return std::make_unique<btCylinderShape>(
                 btVector3(extent(s.x) / 2, extent(s.y) / 2, extent(s.x) / 2));
@@ -53,11 +53,11 @@ std::optional<ShapeKind> shapeKindNamed(std::string_view name) {
     return std::nullopt;
 }
 
-CollisionShape::CollisionShape(const ShapeSpec& spec) : spec_(spec), shape_(makeShape(spec)) {
+CollisionShape::CollisionShape(const ShapeSpec& desc) : desc_(desc), shape_(makeShape(desc)) {
     // A plane carries its offset itself.
-    if (spec.kind != ShapeKind::Plane && !(spec.center == Vec3{})) {
+    if (desc.kind != ShapeKind::Plane && !(desc.center == Vec3{})) {
         offset_ = std::make_unique<btCompoundShape>(false, 1);
-        offset_->addChildShape(btTransform(btQuaternion::getIdentity(), toBullet(spec.center)),
+        offset_->addChildShape(btTransform(btQuaternion::getIdentity(), toBullet(desc.center)),
                                shape_.get());
     }
 }

@@ -29,19 +29,19 @@ struct ShapeSpec {
 // The kind a scene file names: "box", "plane", "cylinder" or "sphere"; nothing for other names.
 std::optional<ShapeKind> shapeKindNamed(std::string_view name);
 
-// Owns the Bullet shape built from a spec; an offset centre becomes a compound of one child.
+// Owns the Bullet shape of a description; an offset centre becomes a compound of one child.
 class CollisionShape {
 public:
-    explicit CollisionShape(const ShapeSpec& spec);
+    explicit CollisionShape(const ShapeSpec& desc);
     ~CollisionShape();
     CollisionShape(const CollisionShape&) = delete;
     CollisionShape& operator=(const CollisionShape&) = delete;
 
-    const ShapeSpec& spec() const { return spec_; }
+    const ShapeSpec& desc() const { return desc_; }
     btCollisionShape& bullet() const;
 
 private:
-    ShapeSpec spec_;
+    ShapeSpec desc_;
     std::unique_ptr<btCollisionShape> shape_;
     std::unique_ptr<btCompoundShape> offset_;
 };

@@ -25,18 +25,18 @@ float sanitizedMass(float kilograms) {
 
 }  // namespace
 
-PhysicsBody::PhysicsBody(const BodySpec& spec, Vec3 position, Quat rotation)
-    : shape_(std::make_unique<CollisionShape>(spec.shape)), motion_(spec.motion) {
+PhysicsBody::PhysicsBody(const BodySpec& desc, Vec3 position, Quat rotation)
+    : shape_(std::make_unique<CollisionShape>(desc.shape)), motion_(desc.motion) {
     // An endless plane can only stand still.
-    if (spec.shape.kind == ShapeKind::Plane) {
+    if (desc.shape.kind == ShapeKind::Plane) {
         motion_ = BodyMotion::Static;
     }
-    mass_ = motion_ == BodyMotion::Dynamic ? sanitizedMass(spec.mass) : 0.0f;
+    mass_ = motion_ == BodyMotion::Dynamic ? sanitizedMass(desc.mass) : 0.0f;
     btRigidBody::btRigidBodyConstructionInfo info(mass_, nullptr, &shape_->bullet(),
                                                   inertiaOf(*shape_, mass_));
     info.m_startWorldTransform = toBullet(position, rotation);
-    info.m_friction = spec.friction;
-    info.m_restitution = spec.restitution;
+    info.m_friction = desc.friction;
+    info.m_restitution = desc.restitution;
     body_ = std::make_unique<btRigidBody>(info);
     body_->setUserPointer(this);
     if (motion_ == BodyMotion::Kinematic) {
@@ -80,10 +80,6 @@ void PhysicsBody::setVelocity(Vec3 velocity) {
     if (motion_ == BodyMotion::Dynamic && constraints_ == BodyConstraints::None) {
         body_->setLinearVelocity(toBullet(velocity));
     }
-}
-
-Vec3 PhysicsBody::angularVelocity() const {
-    return fromBullet(body_->getAngularVelocity());
 }
 
 void PhysicsBody::setAngularVelocity(Vec3 velocity) {

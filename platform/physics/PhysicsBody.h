@@ -41,7 +41,7 @@ struct BodySpec {
 
 class PhysicsBody {
 public:
-    PhysicsBody(const BodySpec& spec, Vec3 position, Quat rotation);
+    PhysicsBody(const BodySpec& desc, Vec3 position, Quat rotation);
     // Leaves its world first, if it is in one.
     ~PhysicsBody();
     PhysicsBody(const PhysicsBody&) = delete;
@@ -62,7 +62,6 @@ public:
 
     Vec3 velocity() const;
     void setVelocity(Vec3 velocity);
-    Vec3 angularVelocity() const;
     void setAngularVelocity(Vec3 velocity);
 
     BodyConstraints constraints() const { return constraints_; }

@@ -133,7 +133,7 @@ void PhysicsWorld::addBody(PhysicsBody& body) {
     rb.setUserIndex(BodyObject);
     switch (body.motion()) {
         case BodyMotion::Static:
-            if (body.shape().spec().kind == ShapeKind::Plane) {
+            if (body.shape().desc().kind == ShapeKind::Plane) {
                 world_->addRigidBody(&rb, staticGroup, allGroups ^ (staticGroup | triggerGroup));
             } else {
                 addScenery(body);

@@ -19,18 +19,18 @@ void RigidBody::describe(Describe<RigidBody>& d) {
 
 PhysicsBody& RigidBody::body() {
     if (!body_) {
-        BodySpec spec;
-        spec.motion = isKinematic ? BodyMotion::Kinematic : BodyMotion::Dynamic;
-        spec.mass = mass;
+        BodySpec desc;
+        desc.motion = isKinematic ? BodyMotion::Kinematic : BodyMotion::Dynamic;
+        desc.mass = mass;
         if (const Collider* collider = object().getComponent<Collider>()) {
-            spec.shape = collider->spec();
-            spec.friction = collider->friction;
+            desc.shape = collider->resolvedShape();
+            desc.friction = collider->friction;
         } else {
             log().error("RigidBody on '" + object().path() +
                         "' has no Collider; a box of 1 m is used");
         }
         body_ =
-            std::make_unique<PhysicsBody>(spec, object().worldPosition(), object().worldRotation());
+            std::make_unique<PhysicsBody>(desc, object().worldPosition(), object().worldRotation());
         body_->setOwner(&object());
     }
     return *body_;

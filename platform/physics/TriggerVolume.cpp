@@ -26,10 +26,10 @@ void TriggerVolume::awake() {
         log().error("TriggerVolume on '" + object().path() + "': no shape '" + shape +
                     "'; a box is used");
     }
-    ShapeSpec spec{kind.value_or(ShapeKind::Box), size, center};
-    trigger_ =
-        std::make_unique<PhysicsTrigger>(spec, object().worldPosition(), object().worldRotation(),
-                                         static_cast<TriggerListener*>(this));
+    ShapeSpec resolved{kind.value_or(ShapeKind::Box), size, center};
+    trigger_ = std::make_unique<PhysicsTrigger>(resolved, object().worldPosition(),
+                                                object().worldRotation(),
+                                                static_cast<TriggerListener*>(this));
     trigger_->setOwner(&object());
 }
 

@@ -66,7 +66,7 @@ VehicleDynamics* VehicleController::dynamics() {
         return nullptr;
     }
     dynamics_ = std::make_unique<VehicleDynamics>(body->body(), tuning);
-    body->mass = dynamics_->spec().mass;
+    body->mass = dynamics_->tuning().mass;
     if (!engineOnAtStart) {
         dynamics_->killEngine();
     }

@@ -154,31 +154,31 @@ public:
     btRaycastVehicle vehicle_;
 };
 
-VehicleDynamics::VehicleDynamics(PhysicsBody& chassis, const VehicleSpec& spec)
-    : chassis_(chassis), spec_(spec) {
-    spec_.gearCount = std::max(spec_.gearCount, 1);
-    chassis_.setMass(spec_.mass);
-    spec_.mass = chassis_.mass();
+VehicleDynamics::VehicleDynamics(PhysicsBody& chassis, const VehicleSpec& tuning)
+    : chassis_(chassis), tuning_(tuning) {
+    tuning_.gearCount = std::max(tuning_.gearCount, 1);
+    chassis_.setMass(tuning_.mass);
+    tuning_.mass = chassis_.mass();
 
-    btRaycastVehicle::btVehicleTuning tuning;
-    tuning.m_suspensionStiffness = spec_.suspensionStiffness;
-    float critical = std::sqrt(std::max(spec_.suspensionStiffness, 0.0f));
-    tuning.m_suspensionDamping = spec_.suspensionDamping * critical;
-    tuning.m_suspensionCompression = 0.7f * spec_.suspensionDamping * critical;
-    tuning.m_maxSuspensionTravelCm = suspensionTravel * 100;
-    tuning.m_frictionSlip = spec_.grip;
+    btRaycastVehicle::btVehicleTuning wheelTuning;
+    wheelTuning.m_suspensionStiffness = tuning_.suspensionStiffness;
+    float critical = std::sqrt(std::max(tuning_.suspensionStiffness, 0.0f));
+    wheelTuning.m_suspensionDamping = tuning_.suspensionDamping * critical;
+    wheelTuning.m_suspensionCompression = 0.7f * tuning_.suspensionDamping * critical;
+    wheelTuning.m_maxSuspensionTravelCm = suspensionTravel * 100;
+    wheelTuning.m_frictionSlip = tuning_.grip;
     // Hard braking loads the front wheels with well over their share of the weight.
-    tuning.m_maxSuspensionForce = spec_.mass * gravity * 1.5f;
-    action_ = std::make_unique<Action>(*this, chassis_.bullet(), tuning);
+    wheelTuning.m_maxSuspensionForce = tuning_.mass * gravity * 1.5f;
+    action_ = std::make_unique<Action>(*this, chassis_.bullet(), wheelTuning);
 
-    float rest = std::clamp(spec_.suspensionDistance, minSuspension, maxSuspension);
+    float rest = std::clamp(tuning_.suspensionDistance, minSuspension, maxSuspension);
     for (int w = 0; w < wheelCount; ++w) {
-        float x = (isLeft(w) ? -0.5f : 0.5f) * spec_.track;
-        float z = spec_.axleShift + (isFront(w) ? 0.5f : -0.5f) * spec_.wheelbase;
-        btWheelInfo& info = action_->vehicle_.addWheel(btVector3(x, spec_.axleHeight, z),
-                                                       btVector3(0, -1, 0), btVector3(-1, 0, 0),
-                                                       rest, spec_.wheelRadius, tuning, isFront(w));
-        info.m_rollInfluence = spec_.rollInfluence;
+        float x = (isLeft(w) ? -0.5f : 0.5f) * tuning_.track;
+        float z = tuning_.axleShift + (isFront(w) ? 0.5f : -0.5f) * tuning_.wheelbase;
+        btWheelInfo& info = action_->vehicle_.addWheel(
+            btVector3(x, tuning_.axleHeight, z), btVector3(0, -1, 0), btVector3(-1, 0, 0), rest,
+            tuning_.wheelRadius, wheelTuning, isFront(w));
+        info.m_rollInfluence = tuning_.rollInfluence;
     }
 }
 
@@ -226,7 +226,7 @@ void VehicleDynamics::startEngine() {
     if (running_ || crankLeft_ > 0) {
         return;
     }
-    crankLeft_ = std::max(spec_.startUpSeconds, 1e-6f);
+    crankLeft_ = std::max(tuning_.startUpSeconds, 1e-6f);
 }
 
 void VehicleDynamics::killEngine() {
@@ -242,7 +242,7 @@ void VehicleDynamics::shiftUp() {
     if (gearMode_ != GearMode::SemiAutomatic) {
         return;
     }
-    gear_ = gear_ < 0 ? 1 : std::min(gear_ + 1, spec_.gearCount);
+    gear_ = gear_ < 0 ? 1 : std::min(gear_ + 1, tuning_.gearCount);
 }
 
 void VehicleDynamics::shiftDown() {
@@ -349,7 +349,7 @@ void VehicleDynamics::chooseGear(float forward, float dt) {
     }
     bool automatic = gearMode_ == GearMode::Automatic;
     float r = forward / gearTopSpeed(gear_);
-    if (r > (automatic ? autoUpshift : semiUpshift) && gear_ < spec_.gearCount) {
+    if (r > (automatic ? autoUpshift : semiUpshift) && gear_ < tuning_.gearCount) {
         ++gear_;
     } else if (r < (automatic ? autoDownshift : semiDownshift) && gear_ > 1) {
         --gear_;
@@ -358,10 +358,10 @@ void VehicleDynamics::chooseGear(float forward, float dt) {
 
 float VehicleDynamics::gearTopSpeed(int gear) const {
     if (gear < 0) {
-        return std::max(spec_.reverseSpeed, 1.0f) / kmhPerMs;
+        return std::max(tuning_.reverseSpeed, 1.0f) / kmhPerMs;
     }
-    float share = static_cast<float>(gear) / static_cast<float>(spec_.gearCount);
-    return std::max(spec_.maxSpeed, 1.0f) / kmhPerMs * std::pow(share, 0.75f);
+    float share = static_cast<float>(gear) / static_cast<float>(tuning_.gearCount);
+    return std::max(tuning_.maxSpeed, 1.0f) / kmhPerMs * std::pow(share, 0.75f);
 }
 
 float VehicleDynamics::driveForce(float forward, float demand) const {
@@ -371,35 +371,35 @@ float VehicleDynamics::driveForce(float forward, float demand) const {
     // Speed in the direction the gear drives.
     float speed = gear_ < 0 ? -forward : forward;
     float share = powerAt(std::max(speed, 0.0f) / gearTopSpeed(gear_));
-    float boost = 1 + (spec_.boostFactor - 1) * inputs_.boost;
-    float watts = spec_.enginePower * 1000 * demand * boost * share;
+    float boost = 1 + (tuning_.boostFactor - 1) * inputs_.boost;
+    float watts = tuning_.enginePower * 1000 * demand * boost * share;
     float force = watts / std::max(std::abs(speed), launchSpeed);
     return gear_ < 0 ? -force : force;
 }
 
 void VehicleDynamics::applyWheels(float force, float brake, float dt) {
     btRaycastVehicle& vehicle = action_->vehicle_;
-    bool rear = spec_.rearWheelDrive || !spec_.frontWheelDrive;
-    int driven = spec_.frontWheelDrive && rear ? 4 : 2;
+    bool rear = tuning_.rearWheelDrive || !tuning_.frontWheelDrive;
+    int driven = tuning_.frontWheelDrive && rear ? 4 : 2;
     for (int w = 0; w < wheelCount; ++w) {
         bool front = isFront(w);
-        bool drivenWheel = front ? spec_.frontWheelDrive : rear;
+        bool drivenWheel = front ? tuning_.frontWheelDrive : rear;
         float handbrake = front ? 0.0f : inputs_.handbrake;
         float engine = drivenWheel && handbrake == 0 ? force / static_cast<float>(driven) : 0.0f;
-        float axleShare = front ? spec_.brakeBias : 1 - spec_.brakeBias;
+        float axleShare = front ? tuning_.brakeBias : 1 - tuning_.brakeBias;
         float brakeNewtons =
-            (brake * spec_.brakeForce * axleShare + handbrake * spec_.handbrakeForce) / 2;
+            (brake * tuning_.brakeForce * axleShare + handbrake * tuning_.handbrakeForce) / 2;
         vehicle.applyEngineForce(engine, w);
         // Bullet takes the brake as the most impulse a wheel may spend in one step.
         vehicle.setBrake(brakeNewtons * dt, w);
-        vehicle.getWheelInfo(w).m_frictionSlip = spec_.grip * (1 - handbrakeGripLoss * handbrake);
+        vehicle.getWheelInfo(w).m_frictionSlip = tuning_.grip * (1 - handbrakeGripLoss * handbrake);
     }
 }
 
 void VehicleDynamics::steer(float forward, float dt) {
-    float lock = spec_.maxSteerAngle * degToRad / (1 + std::abs(forward) / steerHalvingSpeed);
+    float lock = tuning_.maxSteerAngle * degToRad / (1 + std::abs(forward) / steerHalvingSpeed);
     float target = inputs_.steer * lock;
-    float most = spec_.steerSpeed * degToRad * dt;
+    float most = tuning_.steerSpeed * degToRad * dt;
     steerAngle_ += std::clamp(target - steerAngle_, -most, most);
     action_->vehicle_.setSteeringValue(steerAngle_, FrontLeft);
     action_->vehicle_.setSteeringValue(steerAngle_, FrontRight);
@@ -410,15 +410,15 @@ void VehicleDynamics::applyResistance(float forward, float dt) {
     btVector3 velocity = body.getLinearVelocity();
     btScalar speed = velocity.length();
     if (speed > 0) {
-        body.applyCentralImpulse(-velocity * (spec_.dragCoefficient * speed * dt));
+        body.applyCentralImpulse(-velocity * (tuning_.dragCoefficient * speed * dt));
     }
     bool grounded = false;
     for (int w = 0; w < wheelCount; ++w) {
         grounded = grounded || wheelOnGround(w);
     }
     if (grounded && forward != 0) {
-        float impulse = std::min(spec_.rollingResistance * spec_.mass * gravity * dt,
-                                 spec_.mass * std::abs(forward));
+        float impulse = std::min(tuning_.rollingResistance * tuning_.mass * gravity * dt,
+                                 tuning_.mass * std::abs(forward));
         btVector3 ahead = body.getWorldTransform().getBasis().getColumn(2);
         body.applyCentralImpulse(ahead * (forward > 0 ? -impulse : impulse));
     }

@@ -82,8 +82,8 @@ public:
     static constexpr int wheelCount = 4;
     enum Wheel { FrontLeft, FrontRight, RearLeft, RearRight };
 
-    // The chassis is a dynamic body; the vehicle sets its mass from the spec.
-    VehicleDynamics(PhysicsBody& chassis, const VehicleSpec& spec);
+    // The chassis is a dynamic body; the vehicle sets its mass from its tuning.
+    VehicleDynamics(PhysicsBody& chassis, const VehicleSpec& tuning);
     ~VehicleDynamics();
     VehicleDynamics(const VehicleDynamics&) = delete;
     VehicleDynamics& operator=(const VehicleDynamics&) = delete;
@@ -91,9 +91,8 @@ public:
     // Drives inside the steps of the chassis's world from now on; the chassis must be in it.
     void join(PhysicsWorld& world);
     void leave();
-    bool joined() const { return world_ != nullptr; }
 
-    const VehicleSpec& spec() const { return spec_; }
+    const VehicleSpec& tuning() const { return tuning_; }
     PhysicsBody& chassis() const { return chassis_; }
 
     // Taken by every following step, until replaced; values outside their range are clamped.
@@ -109,7 +108,7 @@ public:
 
     bool engineRunning() const { return running_; }
     bool engineStarting() const { return crankLeft_ > 0; }
-    // Nothing while the engine runs or cranks; otherwise it cranks for the spec's start-up
+    // Nothing while the engine runs or cranks; otherwise it cranks for the tuning's start-up
     // seconds of fixed steps (none pass while the game is paused), then runs.
     void startEngine();
     // Stops at once, also while cranking.
@@ -150,7 +149,7 @@ private:
     float gearTopSpeed(int gear) const;
 
     PhysicsBody& chassis_;
-    VehicleSpec spec_;
+    VehicleSpec tuning_;
     std::unique_ptr<Action> action_;
     PhysicsWorld* world_ = nullptr;
 

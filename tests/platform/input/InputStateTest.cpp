@@ -24,10 +24,12 @@ std::string touchesSeen(const InputState& input) {
     static const char* phases[] = {"began", "moved", "stationary", "ended"};
     std::string seen;
     for (const Touch& t : input.touches()) {
-        seen += (seen.empty() ? "" : " ") + std::to_string(t.pointerId) + ":" +
-                phases[static_cast<int>(t.phase)] + "@" + std::to_string(int(t.x)) + "," +
-                std::to_string(int(t.y)) + "+" + std::to_string(int(t.dx)) + "," +
-                std::to_string(int(t.dy));
+        if (!seen.empty()) {
+            seen += ' ';
+        }
+        seen += std::to_string(t.pointerId) + ":" + phases[static_cast<int>(t.phase)] + "@" +
+                std::to_string(int(t.x)) + "," + std::to_string(int(t.y)) + "+" +
+                std::to_string(int(t.dx)) + "," + std::to_string(int(t.dy));
     }
     return seen.empty() ? "none" : seen;
 }

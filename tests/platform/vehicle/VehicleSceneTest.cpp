@@ -298,7 +298,8 @@ TEST_F(Buttons, TheKeyboardDrivesInEveryModeAndOnlyTheModesControlsAreShown) {
 
 class TowingScene : public VehicleScene {
 protected:
-    void startScene() {
+    // `connected`: the scene file already names the car as the trailer's "Connected".
+    void startScene(bool connected = false) {
         h.engine.registry.add<Game>("Game");
         h.start([&](Scene& s) {
             ground(s);
@@ -309,6 +310,9 @@ protected:
             button.setActive(false);
             g.button = &button;
             trailer(s, "Trailer", c);
+            if (connected) {
+                s.find("Trailer")->getComponent<TrailerCoupling>()->Connected = &c;
+            }
             SceneObject& camera = s.addObject("Camera");
             camera.addComponent<PlayerCamera>();
         });
@@ -377,18 +381,7 @@ TEST_F(TowingScene, TheReleaseButtonLetsGoStaysShownAndARetouchWithinTwoSecondsI
 }
 
 TEST_F(TowingScene, ATrailerConnectedInTheSceneIsHitchedAtItsStart) {
-    h.engine.registry.add<Game>("Game");
-    h.start([&](Scene& s) {
-        ground(s);
-        SceneObject& c = car(s, "Car", {0, 1, 0});
-        Game& g = s.addObject("Game").addComponent<Game>();
-        SceneObject& button = s.addObject("DorseBtn");
-        button.addComponent<Button>();
-        button.setActive(false);
-        g.button = &button;
-        trailer(s, "Trailer", c);
-        s.find("Trailer")->getComponent<TrailerCoupling>()->Connected = &c;
-    });
+    startScene(true);
     h.step();
     EXPECT_TRUE(coupling().hitched());
     EXPECT_TRUE(button().activeSelf());

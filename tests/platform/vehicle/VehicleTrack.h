@@ -21,7 +21,7 @@ struct Garage {
     bool van;
     float topSpeedBar, accelerationBar, handlingBar;
     ShapeSpec body;
-    VehicleSpec spec;
+    VehicleSpec tuning;
 };
 
 inline ShapeSpec pickupBody() {
@@ -29,9 +29,9 @@ inline ShapeSpec pickupBody() {
 }
 
 struct TestVehicle {
-    TestVehicle(PhysicsWorld& world, const ShapeSpec& body, const VehicleSpec& spec)
-        : chassis({body, BodyMotion::Dynamic, spec.mass}, {0, 1.0f, 0}, {}),
-          dynamics(chassis, spec) {
+    TestVehicle(PhysicsWorld& world, const ShapeSpec& body, const VehicleSpec& tuning)
+        : chassis({body, BodyMotion::Dynamic, tuning.mass}, {0, 1.0f, 0}, {}),
+          dynamics(chassis, tuning) {
         world.addBody(chassis);
         dynamics.join(world);
     }
@@ -43,8 +43,8 @@ class Track {
 public:
     Track() { world.addBody(ground); }
 
-    std::unique_ptr<TestVehicle> place(const ShapeSpec& body, const VehicleSpec& spec) {
-        auto v = std::make_unique<TestVehicle>(world, body, spec);
+    std::unique_ptr<TestVehicle> place(const ShapeSpec& body, const VehicleSpec& tuning) {
+        auto v = std::make_unique<TestVehicle>(world, body, tuning);
         settle();
         return v;
     }

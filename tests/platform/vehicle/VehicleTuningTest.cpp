@@ -44,7 +44,7 @@ std::vector<Garage> garage() {
         }
         const json& bars = entry.at("bars");
         vehicles.push_back({entry.at("name"), entry.at("van"), bars.at("topSpeed"),
-                            bars.at("acceleration"), bars.at("handling"), collider.spec(),
+                            bars.at("acceleration"), bars.at("handling"), collider.resolvedShape(),
                             controller.tuning});
     }
     EXPECT_TRUE(ctx.errors().empty()) << ctx.errors().front();
@@ -91,7 +91,7 @@ TEST(Tuning, PickupsReachSixtyInSixToNineSecondsAndEveryoneFollowsTheAcceleratio
     std::vector<double> times;
     for (const Garage& g : vehicles) {
         Track track;
-        auto car = track.place(g.body, g.spec);
+        auto car = track.place(g.body, g.tuning);
         times.push_back(zeroToSixty(track, car->dynamics));
         if (!g.van) {
             EXPECT_GE(times.back(), 6.0) << g.name;
@@ -106,7 +106,7 @@ TEST(Tuning, PickupsReachSixtyInSixToNineSecondsAndEveryoneFollowsTheAcceleratio
 TEST(Tuning, EveryVehicleStopsFromSixtyWithinTwentyFiveMetres) {
     for (const Garage& g : garage()) {
         Track track;
-        auto car = track.place(g.body, g.spec);
+        auto car = track.place(g.body, g.tuning);
         float metres = brakingDistance(track, *car);
         EXPECT_LE(metres, 25.0f) << g.name;
         // Not a wall either: the tyres, not the brakes, set the limit.
@@ -119,12 +119,12 @@ TEST(Tuning, TopSpeedsFollowTheTopSpeedBars) {
     std::vector<double> tops;
     for (const Garage& g : vehicles) {
         Track track;
-        auto car = track.place(g.body, g.spec);
+        auto car = track.place(g.body, g.tuning);
         double top = 0;
         car->dynamics.setInputs({.throttle = 1});
         track.drive(90, [&] { top = std::max<double>(top, car->dynamics.speedKmh()); });
-        EXPECT_GE(top, 0.9 * g.spec.maxSpeed) << g.name;
-        EXPECT_LE(top, g.spec.maxSpeed) << g.name;
+        EXPECT_GE(top, 0.9 * g.tuning.maxSpeed) << g.name;
+        EXPECT_LE(top, g.tuning.maxSpeed) << g.name;
         tops.push_back(top);
     }
     expectRankedByBar(vehicles, &Garage::topSpeedBar, tops, true);
@@ -134,7 +134,7 @@ TEST(Tuning, VansAreHeavierThanPickups) {
     float heaviestPickup = 0, lightestVan = 1e9f;
     for (const Garage& g : garage()) {
         (g.van ? lightestVan : heaviestPickup) =
-            g.van ? std::min(lightestVan, g.spec.mass) : std::max(heaviestPickup, g.spec.mass);
+            g.van ? std::min(lightestVan, g.tuning.mass) : std::max(heaviestPickup, g.tuning.mass);
     }
     EXPECT_LT(heaviestPickup, lightestVan);
 }
@@ -143,7 +143,7 @@ TEST(Tuning, VansAreHeavierThanPickups) {
 // body roll in degrees over the last laps and checks that speed and radius were held.
 float worstRollInCorner(const Garage& g, float kmh, float radius) {
     Track track;
-    auto car = track.place(g.body, g.spec);
+    auto car = track.place(g.body, g.tuning);
     VehicleDynamics& v = car->dynamics;
     Vec3 centre = car->chassis.position() + Vec3{radius, 0, 0};
     const float lookAhead = 6;
@@ -155,9 +155,9 @@ float worstRollInCorner(const Garage& g, float kmh, float radius) {
         Vec3 target = centre + Vec3{radius * std::cos(angle), 0, radius * std::sin(angle)};
         Vec3 local = car->chassis.rotation().inverse().rotate(target - p);
         float alpha = std::atan2(local.x, local.z);
-        float wheel = std::atan(2 * g.spec.wheelbase * std::sin(alpha) / lookAhead);
+        float wheel = std::atan(2 * g.tuning.wheelbase * std::sin(alpha) / lookAhead);
         float speed = v.speedKmh();
-        float lock = g.spec.maxSteerAngle * 3.14159265f / 180 / (1 + speed / 3.6f / 20);
+        float lock = g.tuning.maxSteerAngle * 3.14159265f / 180 / (1 + speed / 3.6f / 20);
         v.setInputs({.throttle = std::clamp(0.3f * (kmh - speed), 0.0f, 1.0f),
                      .brake = std::clamp(0.3f * (speed - kmh - 1), 0.0f, 1.0f),
                      .steer = wheel / lock});
