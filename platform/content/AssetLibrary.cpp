@@ -199,7 +199,7 @@ std::vector<Color> paint(const std::string& pattern, int w, int h, const std::ve
 }
 
 // Read first and made only once the whole file is known to stay inside its limits.
-struct TextureSpec {
+struct TexturePlan {
     std::string name;
     int width = 16;
     int height = 16;
@@ -208,7 +208,7 @@ struct TextureSpec {
     int cells = 4;
 };
 
-struct ClipSpec {
+struct ClipPlan {
     std::string name;
     double seconds = 0.1;
     ToneShape shape;
@@ -256,7 +256,7 @@ bool AssetLibrary::load(std::istream& in, const std::string& file,
             return false;
         }
         std::set<std::string, std::less<>> names;
-        std::vector<TextureSpec> specs;
+        std::vector<TexturePlan> plans;
         long long pixels = 0;
         const json& textures = section("textures");
         for (size_t i = 0; i < textures.size(); ++i) {
@@ -264,16 +264,16 @@ bool AssetLibrary::load(std::istream& in, const std::string& file,
             if (!t.start("texture", {"size", "pattern", "colors", "cells"}, names)) {
                 continue;
             }
-            TextureSpec& spec = specs.emplace_back();
-            spec.name = t.name();
+            TexturePlan& plan = plans.emplace_back();
+            plan.name = t.name();
             if (const json* size = t.field("size")) {
                 long long w = 0, h = 0;
                 if (!size->is_array() || size->size() != 2) {
                     t.fail("size", "must be [width, height]");
                 } else if (t.whole((*size)[0], "size[0]", 1, kMaxTextureSide, w) &&
                            t.whole((*size)[1], "size[1]", 1, kMaxTextureSide, h)) {
-                    spec.width = static_cast<int>(w);
-                    spec.height = static_cast<int>(h);
+                    plan.width = static_cast<int>(w);
+                    plan.height = static_cast<int>(h);
                 }
             }
             if (const json* list = t.field("colors")) {
@@ -284,29 +284,29 @@ bool AssetLibrary::load(std::istream& in, const std::string& file,
                     for (size_t c = 0; c < list->size(); ++c) {
                         if (auto colour =
                                 t.colour((*list)[c], "colors[" + std::to_string(c) + "]")) {
-                            spec.colors.push_back(*colour);
+                            plan.colors.push_back(*colour);
                         }
                     }
                 }
             }
-            spec.pattern =
+            plan.pattern =
                 t.choice("pattern", "solid", {"solid", "stripes", "checker", "gradient"});
-            long long cells = spec.cells;
+            long long cells = plan.cells;
             if (const json* value = t.field("cells");
                 value != nullptr && t.whole(*value, "cells", 1, kMaxTextureSide, cells)) {
-                spec.cells = static_cast<int>(cells);
+                plan.cells = static_cast<int>(cells);
             }
-            pixels += static_cast<long long>(spec.width) * spec.height;
+            pixels += static_cast<long long>(plan.width) * plan.height;
         }
         if (pixels > kMaxPixelsPerFile) {
             errors.push_back(file + ": section 'textures': its textures hold " +
                              std::to_string(pixels) + " pixels, more than " +
                              std::to_string(kMaxPixelsPerFile) + " in all");
         } else {
-            for (const TextureSpec& spec : specs) {
+            for (const TexturePlan& plan : plans) {
                 add(std::make_unique<Texture>(
-                    spec.name, spec.width, spec.height,
-                    paint(spec.pattern, spec.width, spec.height, spec.colors, spec.cells)));
+                    plan.name, plan.width, plan.height,
+                    paint(plan.pattern, plan.width, plan.height, plan.colors, plan.cells)));
             }
         }
         names.clear();
@@ -337,7 +337,7 @@ bool AssetLibrary::load(std::istream& in, const std::string& file,
             add(std::move(material));
         }
         names.clear();
-        std::vector<ClipSpec> clipSpecs;
+        std::vector<ClipPlan> clipPlans;
         double seconds = 0;
         const json& clips = section("clips");
         for (size_t i = 0; i < clips.size(); ++i) {
@@ -347,9 +347,9 @@ bool AssetLibrary::load(std::istream& in, const std::string& file,
                          names)) {
                 continue;
             }
-            ClipSpec& spec = clipSpecs.emplace_back();
-            spec.name = c.name();
-            ToneShape& shape = spec.shape;
+            ClipPlan& plan = clipPlans.emplace_back();
+            plan.name = c.name();
+            ToneShape& shape = plan.shape;
             shape.wave = c.choice("wave", "sine", {"sine", "square", "triangle", "noise"});
             shape.notes = {static_cast<float>(c.number("tone", 440, 0, kMaxTone))};
             if (const json* notes = c.field("notes")) {
@@ -382,17 +382,17 @@ bool AssetLibrary::load(std::istream& in, const std::string& file,
             shape.glide = static_cast<float>(c.number("glide", shape.glide, 0, kMaxGlide));
             shape.pulse = static_cast<float>(c.number("pulse", shape.pulse, 0, kMaxPulse));
             shape.decay = static_cast<float>(c.number("decay", shape.decay, 0, kMaxDecay));
-            spec.seconds = c.number("seconds", spec.seconds, 0, kMaxClipSeconds);
-            seconds += spec.seconds;
+            plan.seconds = c.number("seconds", plan.seconds, 0, kMaxClipSeconds);
+            seconds += plan.seconds;
         }
         if (seconds > kMaxClipSecondsPerFile) {
             errors.push_back(file + ": section 'clips': its clips last " + formatted(seconds) +
                              " seconds, more than " + formatted(kMaxClipSecondsPerFile) +
                              " in all");
         } else {
-            for (const ClipSpec& spec : clipSpecs) {
+            for (const ClipPlan& plan : clipPlans) {
                 add(std::make_unique<AudioClip>(
-                    AudioClip::synth(spec.name, spec.seconds, spec.shape)));
+                    AudioClip::synth(plan.name, plan.seconds, plan.shape)));
             }
         }
     } catch (const json::exception& e) {
