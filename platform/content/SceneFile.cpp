@@ -664,7 +664,9 @@ private:
         auto components = object.find("components");
         if (components != object.end() && components->is_array()) {
             for (json& c : *components) {
-                if (c.is_object() && c.value("type", "") == typeName) {
+                auto kind = c.is_object() ? c.find("type") : c.end();
+                if (kind != c.end() && kind->is_string() &&
+                    kind->get_ref<const std::string&>() == typeName) {
                     if (component != nullptr) {
                         ctx_.fail("the object has two " + typeName + " components");
                         return nullptr;
@@ -933,11 +935,17 @@ bool JsonSceneSource::build(Scene& scene, SceneLoad& load, std::string& error) {
                 ctx.fail("unknown key '" + key + "'");
             }
         }
-        Builder builder(ctx, doc.contains("templates") ? &doc["templates"] : nullptr);
-        if (builder.checkTemplates()) {
-            builder.objects(doc["objects"], scene.root(), std::string{}, 1, nullptr);
-            load.reportProgress(0.6f);
-            builder.bindings();
+        // Every value is checked before it is read; should one slip through, a file that holds
+        // the wrong kind of value is still a fault of the file, never the end of the game.
+        try {
+            Builder builder(ctx, doc.contains("templates") ? &doc["templates"] : nullptr);
+            if (builder.checkTemplates()) {
+                builder.objects(doc["objects"], scene.root(), std::string{}, 1, nullptr);
+                load.reportProgress(0.6f);
+                builder.bindings();
+            }
+        } catch (const json::exception& e) {
+            ctx.fail(std::string("a value of the wrong kind: ") + e.what());
         }
     }
     load.reportProgress(0.9f);

@@ -536,6 +536,14 @@ INSTANTIATE_TEST_SUITE_P(
                   });
               },
               {"object 'List/Card/Inner'", "field 'set.Label/Text.colour'"}},
+        Fault{"OverrideBesideAComponentWhoseTypeIsNoText",
+              [] {
+                  return changedTemplates([](json& s) {
+                      s["templates"]["Row"]["children"][0]["components"].push_back(
+                          {{"type", json::array({"Text"})}});
+                  });
+              },
+              {"object 'List/Special/Label'", "every component needs a \"type\""}},
         Fault{"RelativePathOutsideAnInstance",
               [] {
                   return changedTemplates(
