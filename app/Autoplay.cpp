@@ -15,6 +15,7 @@
 #include "platform/input/Controls.h"
 #include "platform/nav/RouteGuide.h"
 #include "platform/vehicle/VehicleController.h"
+#include "state/Counts.h"
 #include "state/Keys.h"
 
 namespace rs {
@@ -25,7 +26,6 @@ constexpr double frameTime = 1.0 / 60.0;
 // Seconds without progress after which the bot gives up. They are counted in frames of 1/60 s,
 // which is game time while the game runs, so a game paused for good ends the run as well.
 constexpr double patience = 300;
-constexpr int lastMission = 24;
 // Route metres the bot has to gain on its best so far for that to count as progress.
 constexpr float progressStep = 1.0f;
 // The wheel is left alone while it is this close to where the bot wants it, in degrees.
@@ -134,7 +134,7 @@ private:
     void inGarage() {
         Controls& controls = game_.controls();
         if (stage_ == Stage::Garage && controls.click(playButton).answered()) {
-            mission_ = std::clamp(game_.prefs().getInt(keys::KilitliGorev), 0, lastMission);
+            mission_ = std::clamp(game_.prefs().getInt(keys::KilitliGorev), 0, missionCount - 1);
             stage_ = Stage::MissionList;
             event("opens the mission list; missions 0 to " + std::to_string(mission_) +
                   " are open");

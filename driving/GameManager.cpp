@@ -21,6 +21,7 @@
 #include "platform/ui/Widgets.h"
 #include "platform/vehicle/VehicleController.h"
 #include "state/Adverts.h"
+#include "state/Counts.h"
 #include "state/Kamber.h"
 #include "state/Keys.h"
 #include "state/Plaka.h"
@@ -29,8 +30,6 @@
 namespace rs {
 
 namespace {
-constexpr int vehicleCount = 6;
-constexpr int missionCount = 25;
 
 constexpr float fuelPerFrame = 0.000008f;
 constexpr float lowFuel = 0.2f;

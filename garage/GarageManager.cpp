@@ -11,12 +11,12 @@
 #include "platform/render/QualitySettings.h"
 #include "platform/store/PrefStore.h"
 #include "platform/text/NumberFormat.h"
+#include "state/Counts.h"
 #include "state/Keys.h"
 
 namespace rs {
 
 namespace {
-constexpr int vehicleCount = 6;
 constexpr int vehiclePriceStep = 10000;
 constexpr Color white{1, 1, 1, 1};
 // The bar test compares against the single-precision constant widened to double.
@@ -49,8 +49,9 @@ void GarageManager::describe(Describe<GarageManager>& d) {
         .bind("KaliteText", &GarageManager::KaliteText)
         .atLeast(1)
         .bind("SecimRenk", &GarageManager::SecimRenk)
+        // Mission 0 is never locked: one icon for each of the others.
         .bind("Levelkilitleri", &GarageManager::Levelkilitleri)
-        .atLeast(24)
+        .atLeast(missionCount - 1)
         .bind("LoadBar", &GarageManager::LoadBar)
         .bind("LoadText", &GarageManager::LoadText)
         .op("OncekiBtn", &GarageManager::OncekiBtn)

@@ -4,6 +4,8 @@
 
 #include <GL/glcorearb.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace rs::gl {
@@ -89,5 +91,10 @@ bool load(void* (*lookup)(const char*), std::string& missing);
 
 // The shader language line and precision a program starts with on this build's GL flavour.
 const char* shaderPrelude();
+
+// A vertex attribute's byte offset in its buffer, in the pointer form VertexAttribPointer takes.
+inline const void* attributeOffset(std::size_t bytes) {
+    return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(bytes));
+}
 
 }  // namespace rs::gl

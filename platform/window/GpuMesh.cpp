@@ -5,14 +5,6 @@
 
 namespace rs {
 
-namespace {
-
-const void* offset(std::size_t bytes) {
-    return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(bytes));
-}
-
-}  // namespace
-
 GpuMesh::GpuMesh(const MeshData& data, GLuint instances)
     : indexCount_(static_cast<GLsizei>(data.indices.size())) {
     gl::GenVertexArrays(1, &vertexArray_);
@@ -27,25 +19,29 @@ GpuMesh::GpuMesh(const MeshData& data, GLuint instances)
     constexpr auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
     gl::EnableVertexAttribArray(0);
     gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                            offset(offsetof(MeshVertex, position)));
+                            gl::attributeOffset(offsetof(MeshVertex, position)));
     gl::EnableVertexAttribArray(1);
-    gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, offset(offsetof(MeshVertex, normal)));
+    gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                            gl::attributeOffset(offsetof(MeshVertex, normal)));
     gl::EnableVertexAttribArray(2);
-    gl::VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, offset(offsetof(MeshVertex, u)));
+    gl::VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                            gl::attributeOffset(offsetof(MeshVertex, u)));
     gl::EnableVertexAttribArray(3);
-    gl::VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, offset(offsetof(MeshVertex, own)));
+    gl::VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
+                            gl::attributeOffset(offsetof(MeshVertex, own)));
 
     gl::BindBuffer(GL_ARRAY_BUFFER, instances);
     constexpr auto copyStride = static_cast<GLsizei>(sizeof(MeshInstance));
     for (GLuint column = 0; column < 4; ++column) {
         gl::EnableVertexAttribArray(4 + column);
-        gl::VertexAttribPointer(4 + column, 4, GL_FLOAT, GL_FALSE, copyStride,
-                                offset(offsetof(MeshInstance, model) + column * 4 * sizeof(float)));
+        gl::VertexAttribPointer(
+            4 + column, 4, GL_FLOAT, GL_FALSE, copyStride,
+            gl::attributeOffset(offsetof(MeshInstance, model) + column * 4 * sizeof(float)));
         gl::VertexAttribDivisor(4 + column, 1);
     }
     gl::EnableVertexAttribArray(8);
     gl::VertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, copyStride,
-                            offset(offsetof(MeshInstance, color)));
+                            gl::attributeOffset(offsetof(MeshInstance, color)));
     gl::VertexAttribDivisor(8, 1);
 
     gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices_);

@@ -2,7 +2,6 @@
 #include "platform/window/ParticleRenderer.h"
 
 #include <cstddef>
-#include <cstdint>
 
 #include "platform/render/ParticleEffect.h"
 
@@ -48,10 +47,6 @@ void main() {
 }
 )";
 
-const void* offset(std::size_t bytes) {
-    return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(bytes));
-}
-
 }  // namespace
 
 ParticleRenderer::ParticleRenderer() : program_("particle", pointVertex, pointFragment) {
@@ -67,10 +62,12 @@ ParticleRenderer::ParticleRenderer() : program_("particle", pointVertex, pointFr
     gl::BindBuffer(GL_ARRAY_BUFFER, instances_);
     constexpr auto stride = static_cast<GLsizei>(sizeof(Point));
     gl::EnableVertexAttribArray(1);
-    gl::VertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, offset(offsetof(Point, centre)));
+    gl::VertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride,
+                            gl::attributeOffset(offsetof(Point, centre)));
     gl::VertexAttribDivisor(1, 1);
     gl::EnableVertexAttribArray(2);
-    gl::VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, offset(offsetof(Point, color)));
+    gl::VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                            gl::attributeOffset(offsetof(Point, color)));
     gl::VertexAttribDivisor(2, 1);
     gl::BindVertexArray(0);
 }

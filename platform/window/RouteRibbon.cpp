@@ -2,7 +2,6 @@
 #include "platform/window/RouteRibbon.h"
 
 #include <cstddef>
-#include <cstdint>
 
 namespace rs {
 
@@ -44,10 +43,6 @@ void main() {
 }
 )";
 
-const void* offset(std::size_t bytes) {
-    return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(bytes));
-}
-
 }  // namespace
 
 RouteRibbon::RouteRibbon() : program_("route", ribbonVertex, ribbonFragment) {
@@ -57,11 +52,14 @@ RouteRibbon::RouteRibbon() : program_("route", ribbonVertex, ribbonFragment) {
     gl::BindBuffer(GL_ARRAY_BUFFER, vertices_);
     constexpr auto stride = static_cast<GLsizei>(sizeof(Vertex));
     gl::EnableVertexAttribArray(0);
-    gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, offset(offsetof(Vertex, position)));
+    gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                            gl::attributeOffset(offsetof(Vertex, position)));
     gl::EnableVertexAttribArray(1);
-    gl::VertexAttribPointer(1, 1, GL_FLOAT, GL_FALSE, stride, offset(offsetof(Vertex, along)));
+    gl::VertexAttribPointer(1, 1, GL_FLOAT, GL_FALSE, stride,
+                            gl::attributeOffset(offsetof(Vertex, along)));
     gl::EnableVertexAttribArray(2);
-    gl::VertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride, offset(offsetof(Vertex, across)));
+    gl::VertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride,
+                            gl::attributeOffset(offsetof(Vertex, across)));
     gl::BindVertexArray(0);
 }
 
