@@ -2,6 +2,7 @@
 #include "app/Game.h"
 
 #include <cstdlib>
+#include <string>
 
 #include "driving/DrivingTypes.h"
 #include "garage/GarageTypes.h"
@@ -27,6 +28,8 @@ Game::Game(const GameOptions& options, Log& log, std::unique_ptr<PrefBackend> sa
       engine_(log, std::move(saves),
               options.culture.empty() ? NumberFormat::cultureFromEnvironment() : options.culture,
               output ? std::move(output) : std::make_unique<NullAudioDevice>()) {
+    runtime().random().reseed(options.seed);
+    log.info("seed " + std::to_string(options.seed));
     registerPhysicsTypes(engine_.registry);
     registerVehicleTypes(engine_.registry);
     registerNavTypes(engine_.registry);

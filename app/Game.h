@@ -1,6 +1,7 @@
 // Game: the engine with Roadside's content and scenes, ready to run headless or in a window.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,9 @@ struct GameOptions {
     std::string culture;
     // Empty: ROADSIDE_CONTENT_DIR, else the content folder the game was built with.
     std::string contentDir;
+    // Seeds the run's generator (a mission after the last one, advert failures); the same seed
+    // plays a run the same way again.
+    std::uint64_t seed = 0;
 };
 
 class Game {

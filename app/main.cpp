@@ -2,9 +2,11 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <random>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -38,7 +40,7 @@ usage:
                                              key NAME down|up
                                              print PATH | shown PATH | color PATH | where PATH
                                              speed PATH | pref KEY | quit
-  roadside autoplay [--missions N] [--seed S]
+  roadside autoplay [--missions N]
                                            a bot plays from where the save stands, through the
                                            controls: it picks the highest open mission and drives
                                            to its slot; one line per event, exit 1 when it makes
@@ -56,6 +58,8 @@ options (with every command):
   --culture NAME    number format for money, e.g. en-US or tr-TR (else the locale's)
   --content-dir DIR the scenes and assets to play (else ROADSIDE_CONTENT_DIR, else the
                     content folder the game was built with)
+  --seed S          seeds every random choice of the run (written to the log); the same seed
+                    plays a run the same way again (else 0 headless, a fresh one in a window)
 )";
 
 struct CommandLine {
@@ -128,6 +132,19 @@ std::string dataDir(const CommandLine& cl) {
     return rs::resolveDataDir(cl.dataDir.value_or(""));
 }
 
+// The run's seed (checked in main): --seed, else 0 for a headless run, which then plays the
+// same way every time, and a fresh one for a player's window.
+std::uint64_t runSeed(const CommandLine& cl, bool fresh) {
+    std::uint64_t seed = 0;
+    if (!cl.seed.empty()) {
+        rs::parseWhole(cl.seed, seed);
+    } else if (fresh) {
+        std::random_device device;
+        seed = (static_cast<std::uint64_t>(device()) << 32) | device();
+    }
+    return seed;
+}
+
 // Starts the game headless from the garage, runs `body` on it and quits as the game always does
 // (quit hooks, save written); the exit code is the body's.
 template <class Body>
@@ -135,6 +152,7 @@ int headlessRun(const CommandLine& cl, rs::Log& log, Body body) {
     rs::GameOptions options;
     options.culture = cl.culture;
     options.contentDir = cl.contentDir.value_or("");
+    options.seed = runSeed(cl, false);
     rs::Game game(options, log, rs::openSqliteBackend(dataDir(cl), log));
     game.runtime().setFramesWaitForLoads(true);
     std::string error;
@@ -179,6 +197,7 @@ int playWindowed(const CommandLine& cl, rs::Log& log) {
     options.game.culture = cl.culture;
     options.game.dataDir = dataDir(cl);
     options.game.contentDir = cl.contentDir.value_or("");
+    options.game.seed = runSeed(cl, cl.screenshot.empty() && cl.script.empty());
     options.script = cl.script;
     options.screenshot = cl.screenshot;
     options.stats = cl.stats;
@@ -238,9 +257,7 @@ int autoplay(const CommandLine& cl, rs::Log& log) {
         (!rs::parseWhole(cl.missions, options.missions) || options.missions < 1)) {
         return misuse("--missions needs a whole number from 1");
     }
-    if (!cl.seed.empty() && !rs::parseWhole(cl.seed, options.seed)) {
-        return misuse("--seed needs a whole number from 0");
-    }
+    options.seed = runSeed(cl, false);
     if (cl.contentDir && cl.contentDir->empty()) {
         return misuse("--content-dir needs a folder");
     }
@@ -268,6 +285,9 @@ int main(int argc, char** argv) {
     // An empty directory would quietly mean the default one, the player's real save.
     if (cl.dataDir && cl.dataDir->empty()) {
         return misuse("--data-dir needs a directory, not an empty text");
+    }
+    if (std::uint64_t seed = 0; !cl.seed.empty() && !rs::parseWhole(cl.seed, seed)) {
+        return misuse("--seed needs a whole number from 0");
     }
     rs::Log log;
     log.addStderrSink();

@@ -13,6 +13,9 @@
 #include <thread>
 #include <vector>
 
+#include <typeindex>
+
+#include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 
 namespace rs {
@@ -101,6 +104,26 @@ public:
     QualitySettings& quality() const { return services_.quality; }
     // Keys, touches and the named inputs this frame, and the way to press controls.
     Controls& controls() const { return services_.controls; }
+    // The run's one generator: seeded from the command line, so a run repeats exactly.
+    Random& random() { return random_; }
+
+    // Services that live for the process and that a test may replace (the advert network):
+    // registered by type by whoever owns them, found by type by the scenes' components. The
+    // owner keeps the service alive while it is registered and withdraws it before it goes.
+    template <class T>
+    void provide(T& service) {
+        processServices_[std::type_index(typeid(T))] = &service;
+    }
+    template <class T>
+    void withdraw() {
+        processServices_.erase(std::type_index(typeid(T)));
+    }
+    // The registered T, or nullptr when there is none.
+    template <class T>
+    T* service() const {
+        auto it = processServices_.find(std::type_index(typeid(T)));
+        return it == processServices_.end() ? nullptr : static_cast<T*>(it->second);
+    }
 
     void addScene(int buildIndex, std::string name, std::unique_ptr<SceneSource> source);
     // Builds and activates a scene at once, as the first scene is started; false with the
@@ -173,6 +196,8 @@ private:
     void activate(std::unique_ptr<Scene> scene, SceneLoad* load);
 
     Services services_;
+    Random random_;
+    std::map<std::type_index, void*> processServices_;
     std::map<int, Entry> scenes_;
     std::unique_ptr<Scene> scene_;
     std::vector<std::unique_ptr<PendingLoad>> loads_;

@@ -209,6 +209,8 @@ TEST_F(CommandLineTest, MisuseAndUnusableInputAreRefusedWithAMessage) {
              Case{script + "'" + dir_.string() + "'", "", 2, "is a directory"},
              Case{script + "'" + blocked + "'", "", 2, "cannot read the script"},
              Case{"--bogus", "", 2, "unknown option --bogus"},
+             Case{"play --headless --frames 1 --seed -4", "", 2, "--seed"},
+             Case{"prefs list --seed x", "", 2, "--seed"},
              Case{"prefs list", "", 2, "--data-dir", ""},
              Case{"prefs list", "", 3, "the save cannot be read", blocked},
              Case{"prefs get Para", "", 3, "the save cannot be read", blocked},
