@@ -50,7 +50,15 @@ bool Game::start(std::string& error) {
         }
         return false;
     }
-    return runtime().loadScene(garageScene, error);
+    return runtime().checkScene(drivingScene, error) && runtime().loadScene(garageScene, error);
+}
+
+bool Game::reportStop(std::ostream& err) {
+    const std::optional<std::string>& reason = runtime().stopReason();
+    if (reason) {
+        err << "roadside: " << reason->substr(0, reason->find('\n')) << "\n";
+    }
+    return reason.has_value();
 }
 
 }  // namespace rs

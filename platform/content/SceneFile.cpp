@@ -973,13 +973,17 @@ bool JsonSceneSource::build(Scene& scene, SceneLoad& load, std::string& error) {
         }
     }
     load.reportProgress(0.9f);
+    // The first fault leads and a fault ends the list, so the first and the last line of a
+    // refusal both name one; a long list says how many it leaves out.
     if (!ctx.errors().empty()) {
+        const size_t shown = std::min<size_t>(ctx.errors().size(), 20);
         error = ctx.errors().front();
-        for (size_t i = 1; i < ctx.errors().size() && i < 20; ++i) {
-            error += "\n" + ctx.errors()[i];
+        if (ctx.errors().size() > shown) {
+            error += "\n(" + std::to_string(ctx.errors().size()) + " faults; the first " +
+                     std::to_string(shown) + " are listed)";
         }
-        if (ctx.errors().size() > 20) {
-            error += "\n(" + std::to_string(ctx.errors().size() - 20) + " more)";
+        for (size_t i = 1; i < shown; ++i) {
+            error += "\n" + ctx.errors()[i];
         }
         return false;
     }
