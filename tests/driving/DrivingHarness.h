@@ -8,15 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "app/GameTypes.h"
 #include "driving/ArkaParkManager.h"
-#include "driving/DrivingTypes.h"
 #include "driving/GameManager.h"
 #include "driving/HeadlightButton.h"
 #include "driving/OnParkManager.h"
 #include "platform/Engine.h"
 #include "platform/nav/RouteGuide.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/TriggerVolume.h"
@@ -26,7 +25,6 @@
 #include "platform/ui/Widgets.h"
 #include "platform/vehicle/DrivingButtons.h"
 #include "platform/vehicle/VehicleController.h"
-#include "platform/vehicle/VehicleTypes.h"
 #include "state/Adverts.h"
 #include "tests/support/CoreProbe.h"
 #include "tests/support/RecordingAudioDevice.h"
@@ -71,9 +69,7 @@ public:
                  std::make_unique<RecordingBackend>(
                      previousRun(std::make_shared<BackendRecord>(), std::move(saved))),
                  "en-US", std::make_unique<RecordingAudioDevice>()) {
-        registerPhysicsTypes(engine.registry);
-        registerVehicleTypes(engine.registry);
-        registerDrivingTypes(engine.registry);
+        registerGameTypes(engine.registry);
         for (int i = 0; i < 11; ++i) {
             clips.push_back(std::make_unique<AudioClip>(
                 AudioClip::tone("clip" + std::to_string(i), 440, 0.3, "sine")));
@@ -98,12 +94,15 @@ public:
         }
     }
 
-    // Frames until the physics world has stepped once more.
+    // Frames until the physics world has stepped once more; a world that does not step within
+    // a second of frames (a paused game) fails the test instead of hanging it.
     void physicsStep() {
         PhysicsWorld& world = scene().service<PhysicsWorld>();
-        for (auto before = world.steps(); world.steps() == before;) {
+        const auto before = world.steps();
+        for (int i = 0; i < 60 && world.steps() == before; ++i) {
             step();
         }
+        ASSERT_NE(world.steps(), before) << "the physics world did not step in 60 frames";
     }
 
     Scene& scene() { return *engine.runtime.activeScene(); }

@@ -256,6 +256,17 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"BadTargetInAnOnClick",
               [] { return changed([](json& s) { buyCalls(s)[2]["target"] = "Canvas/Lisst"; }); },
               {"object 'Canvas/BuyBtn'", "field 'onClick[2]'", "Canvas/Lisst"}},
+        Fault{"CallToAnObjectWithTwoComponentsOfTheType",
+              [] {
+                  return changed([](json& s) {
+                      s["objects"][0]["components"].push_back(
+                          {{"type", "Shop"},
+                           {"Title", "Canvas/Title"},
+                           {"Price", 1},
+                           {"Rows", {"Canvas/List/Row0", "Canvas/List/Row1"}}});
+                  });
+              },
+              {"object 'Canvas/BuyBtn'", "field 'onClick[0]'", "two Shop components"}},
         Fault{"ArgumentOfTheWrongKind",
               [] { return changed([](json& s) { buyCalls(s)[1]["arg"] = "3"; }); },
               {"object 'Canvas/BuyBtn'", "field 'onClick[1]'"}},
