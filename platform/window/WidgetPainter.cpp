@@ -23,8 +23,10 @@ namespace {
 
 constexpr float pi = 3.14159265358979f;
 
-// Basic Latin, Latin-1 and Latin Extended-A (the Turkish letters), dashes and the ellipsis.
-constexpr ImWchar glyphRanges[] = {0x0020, 0x017F, 0x2013, 0x2014, 0x2026, 0x2026, 0};
+// Basic Latin, Latin-1 and Latin Extended-A (the Turkish letters), dashes, the ellipsis, and the
+// group separators cultures write money with (the apostrophe, the narrow no-break space).
+constexpr ImWchar glyphRanges[] = {0x0020, 0x017F, 0x2013, 0x2014, 0x2019, 0x2019,
+                                   0x2026, 0x2026, 0x202F, 0x202F, 0};
 
 // Sizes the atlas holds, in reference pixels; a label is drawn from the nearest one at or above
 // its size, so text stays sharp from the small stat labels to the logo.
