@@ -55,10 +55,7 @@ constexpr double frame = 1.0 / 60.0;
 // Something each frame, as a spinning wheel or a blinking marker does.
 class Spinner : public rs::Component {
 protected:
-    void update() override {
-        rs::Transform& t = object().transform();
-        t.localRotation = t.localRotation * step_;
-    }
+    void update() override { object().setLocalRotation(object().transform().localRotation * step_); }
 
 private:
     rs::Quat step_ = rs::Quat::fromEulerDegrees({0, 1, 0});

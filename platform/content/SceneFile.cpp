@@ -786,13 +786,17 @@ private:
                 BindingTraits<std::string>::load(value, tag, ctx_);
                 made.setTag(tag);
             } else if (key == "position") {
-                BindingTraits<Vec3>::load(value, made.transform().localPosition, ctx_);
+                Vec3 position = made.transform().localPosition;
+                BindingTraits<Vec3>::load(value, position, ctx_);
+                made.setLocalPosition(position);
             } else if (key == "rotation") {
                 Vec3 euler;
                 BindingTraits<Vec3>::load(value, euler, ctx_);
-                made.transform().localRotation = Quat::fromEulerDegrees(euler);
+                made.setLocalRotation(Quat::fromEulerDegrees(euler));
             } else if (key == "scale") {
-                BindingTraits<Vec3>::load(value, made.transform().localScale, ctx_);
+                Vec3 scale = made.transform().localScale;
+                BindingTraits<Vec3>::load(value, scale, ctx_);
+                made.setLocalScale(scale);
             } else if (key == "use" || key == "set" || key == "repeat") {
                 ctx_.fail("'" + key + "' belongs with a template instance");
             } else {
