@@ -801,13 +801,17 @@ private:
                 BindingTraits<std::string>::load(value, tag, ctx_);
                 made.setTag(tag);
             } else if (key == "position") {
-                readVec3(value, positionRange, made.transform().localPosition);
+                Vec3 position = made.transform().localPosition;
+                readVec3(value, positionRange, position);
+                made.setLocalPosition(position);
             } else if (key == "rotation") {
                 Vec3 euler;
                 readVec3(value, rotationRange, euler);
-                made.transform().localRotation = Quat::fromEulerDegrees(euler);
+                made.setLocalRotation(Quat::fromEulerDegrees(euler));
             } else if (key == "scale") {
-                readVec3(value, scaleRange, made.transform().localScale);
+                Vec3 scale = made.transform().localScale;
+                readVec3(value, scaleRange, scale);
+                made.setLocalScale(scale);
             } else if (key == "use" || key == "set" || key == "repeat") {
                 ctx_.fail("'" + key + "' belongs with a template instance");
             } else {
