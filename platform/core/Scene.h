@@ -185,7 +185,12 @@ private:
     void resumeSlot(RoutineSlot& slot);
     void park(RoutineSlot& slot, Wait wait);
     void dropFinishedRoutines();
-    void removeNow(SceneObject& object);
+    // Runs the removal hooks of every component of the subtree, once.
+    void retire(SceneObject& object);
+    // Moves the retired children of `parent` out of the tree, in one pass over them.
+    void detachRetired(SceneObject& parent);
+    // Ends the timed sequences and scheduled calls of removed components.
+    void endWorkOfRemoved();
     void dropRemovedComponents();
     void forEachComponent(SceneObject& object, const std::function<void(Component&)>& fn);
     std::unique_ptr<SceneObject> copyTree(

@@ -638,6 +638,9 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"RepeatCountThatIsNoWholeNumber",
               [] { return changedTemplates([](json& s) { rows(s)["repeat"]["count"] = "3"; }); },
               {"object 'List'", "field 'repeat'", "'count' must be a whole number"}},
+        Fault{"RepeatOfMoreThanTenThousand",
+              [] { return changedTemplates([](json& s) { rows(s)["repeat"]["count"] = 10001; }); },
+              {"object 'List'", "field 'repeat'", "count runs from 0 to 10000"}},
         Fault{"RepeatedPositionWithoutAStep",
               [] { return changedTemplates([](json& s) { rows(s)["position"].erase("step"); }); },
               {"object 'List'", "field 'position'"}},
@@ -649,6 +652,35 @@ INSTANTIATE_TEST_SUITE_P(
               },
               {"object 'Shop'", "component Shop", "field 'Rows'"}}),
     test::RowName{});
+
+// A City object holding `streets` streets of `lamps` lamps each, through two templates, and
+// `others` more objects beside it: 1 + streets × (1 + lamps) + others objects.
+std::string city(int streets, int lamps, int others) {
+    json scene = {
+        {"templates",
+         {{"Lamp", {{"components", {{{"type", "Counter"}}}}}},
+          {"Street",
+           {{"children",
+             {{{"use", "Lamp"}, {"name", "Lamp{i}"}, {"repeat", {{"count", lamps}}}}}}}}}},
+        {"objects",
+         {{{"name", "City"},
+           {"children",
+            {{{"use", "Street"}, {"name", "Street{i}"}, {"repeat", {{"count", streets}}}}}}}}}};
+    for (int i = 0; i < others; ++i) {
+        scene["objects"].push_back({{"name", "Other" + std::to_string(i)}});
+    }
+    return scene.dump();
+}
+
+TEST_F(SceneFileTest, AHundredThousandObjectsLoadAndOneMoreIsRefused) {
+    std::string error;
+    ASSERT_TRUE(load(city(2439, 40, 0), error)) << error;
+    EXPECT_NE(h.scene().find("City/Street2438/Lamp39"), nullptr);
+
+    EXPECT_FALSE(load(city(2439, 40, 1), error));
+    EXPECT_NE(error.find(path), std::string::npos) << error;
+    EXPECT_NE(error.find("more than 100000 objects"), std::string::npos) << error;
+}
 
 // A chain of objects `levels` deep, each named L1, L2, …
 std::string nested(int levels) {
