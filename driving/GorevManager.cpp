@@ -83,6 +83,8 @@ void GorevManager::openTask(int kind) {
         return;
     }
     taskOpened_ = true;
+    // The press has opened this activation's one task: the button would only lie over the panel.
+    gameManager->ParkEt->setActive(false);
     startRoutine(gameManager->GorevTextYaz(gorevMesaji[static_cast<size_t>(kind)]));
     KlonGPanel = &scene().instantiate(*gameManager->GorevPaneller[static_cast<size_t>(kind)],
                                       *gameManager->GorevPanelKonum);
