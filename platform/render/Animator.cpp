@@ -11,10 +11,13 @@ namespace rs {
 
 void AnimatorKey::describe(Describe<AnimatorKey>& d) {
     d.bind("time", &AnimatorKey::time)
+        .range(0, 3600)
         .bind("position", &AnimatorKey::position)
         .optional()
+        .range(-100000, 100000)
         .bind("rotation", &AnimatorKey::rotation)
-        .optional();
+        .optional()
+        .range(-3600, 3600);
 }
 
 void AnimatorTrack::describe(Describe<AnimatorTrack>& d) {
@@ -119,9 +122,9 @@ void Animator::pose() const {
         }
         float span = to->time - from->time;
         float w = span > 0 ? std::clamp((t - from->time) / span, 0.0f, 1.0f) : 1.0f;
-        Transform& pose = track.target->transform();
-        pose.localPosition = blend(from->position, to->position, w);
-        pose.localRotation = Quat::fromEulerDegrees(blend(from->rotation, to->rotation, w));
+        track.target->setLocalPosition(blend(from->position, to->position, w));
+        track.target->setLocalRotation(
+            Quat::fromEulerDegrees(blend(from->rotation, to->rotation, w)));
     }
 }
 

@@ -25,7 +25,7 @@ protected:
         h = std::make_unique<DrivingHarness>(Saved{{std::string(keys::Para), money}});
         h->addToScene = [](Scene& s, GameManager&) {
             SceneObject& station = s.addObject("Station");
-            station.transform().localPosition = pump;
+            station.setLocalPosition(pump);
             station.addComponent<TriggerVolume>().size = {6, 3, 8};
             station.addComponent<BenzinManager>();
         };

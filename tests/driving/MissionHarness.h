@@ -71,7 +71,7 @@ private:
             auto& manager = mission.addComponent<GorevManager>();
             manager.HangiPanel = kindOf(n);
             manager.CamKonum = &mission.addChild("CamKonum");
-            manager.CamKonum->transform().localPosition = {-5, 4, static_cast<float>(n)};
+            manager.CamKonum->setLocalPosition({-5, 4, static_cast<float>(n)});
             for (int i = 0; i < 4; ++i) {
                 manager.AracObjeler.push_back(&mission.addChild("Prop" + std::to_string(i)));
             }
@@ -79,10 +79,10 @@ private:
                 addTowTruck(manager);
             } else if (kindOf(n) == Kind::AracCek) {
                 manager.SonrakiCP = &mission.addChild("SonrakiCP");
-                manager.SonrakiCP->transform().localPosition = {0, 0, 200};
+                manager.SonrakiCP->setLocalPosition({0, 0, 200});
                 manager.SonrakiCP->setActive(false);
                 SceneObject& trailer = mission.addChild("Trailer");
-                trailer.transform().localPosition = {30, 1, 0};
+                trailer.setLocalPosition({30, 1, 0});
                 trailer.addComponent<Collider>().size = {2, 0.8f, 5};
                 trailer.addComponent<RigidBody>();
                 trailer.addComponent<TrailerCoupling>();
@@ -96,9 +96,9 @@ private:
         manager.AracObjeler[0]->addChild("Triangle");
         SceneObject& truck = *manager.AracObjeler[1];
         truck.setActive(false);
-        truck.transform().localPosition = {0, 0, 8};
+        truck.setLocalPosition({0, 0, 8});
         SceneObject& hook = truck.addChild("Hook");
-        hook.transform().localPosition = {0, 0, -8};
+        hook.setLocalPosition({0, 0, -8});
         truck.addComponent<TruckManager>();
         auto& animator = truck.addComponent<Animator>();
         AnimatorState winch;
