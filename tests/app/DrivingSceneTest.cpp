@@ -270,6 +270,11 @@ TEST(DrivingSceneTest, EveryMissionCarriesItsKindItsPropsAndItsCamera) {
                                             Kind::AracCek}));
 }
 
+TEST(DrivingSceneTest, TheDestinationIconShowsOnlyWhileAMissionRuns) {
+    EXPECT_TRUE(City().manager->targeticon->enabled());
+    EXPECT_FALSE(City({{std::string(keys::FreeAktif), 1}}).manager->targeticon->enabled());
+}
+
 TEST(DrivingSceneTest, ATrailerMissionFindsItsOwnTrailerAtItsStart) {
     City city({{std::string(keys::SeciliGorev), 9}});
     ASSERT_NE(city.manager->truckTrailer, nullptr);
