@@ -32,7 +32,9 @@ constexpr double frame = 1.0 / 60.0;
 // Something each frame, as a spinning wheel or a blinking marker does.
 class Spinner : public rs::Component {
 protected:
-    void update() override { object().setLocalRotation(object().transform().localRotation * step_); }
+    void update() override {
+        object().setLocalRotation(object().transform().localRotation * step_);
+    }
 
 private:
     rs::Quat step_ = rs::Quat::fromEulerDegrees({0, 1, 0});

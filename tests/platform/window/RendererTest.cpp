@@ -222,7 +222,7 @@ TEST_F(RendererTest, RouteLiesOnTheRoadAndABeaconStandsOverItsEnd) {
     });
     RouteOverlay route;
     route.path = {{0, 0, -2}, {0, 0, 10}, {0, 0, 30}};
-    route.destination = Vec3{0, 0, 30};
+    route.destination = glm::vec3{0, 0, 30};
     const Picture plain = drawScene(64, 0);
     const Picture guided = drawScene(64, 0, route);
     // The band down the middle of the road, blue on the grey.
