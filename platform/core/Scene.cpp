@@ -15,6 +15,8 @@ namespace rs {
 namespace {
 // Frame times are sums of float-ish steps; a wait of 0.1 s must end on the sixth 1/60 s frame.
 constexpr double timeEpsilon = 1e-9;
+// Room for the walk of a large panel shown or hidden, so even the first one allocates nothing.
+constexpr size_t usualWalk = 256;
 
 std::string typeName(const Component& c) {
     int status = 0;
@@ -34,7 +36,10 @@ Scene::Scene(Runtime& runtime, int buildIndex, std::string name)
     : runtime_(&runtime),
       buildIndex_(buildIndex),
       name_(std::move(name)),
-      root_(std::make_unique<SceneObject>(*this, std::string{})) {}
+      root_(std::make_unique<SceneObject>(*this, std::string{})) {
+    walkedComponents_.reserve(usualWalk);
+    walkedChildren_.reserve(usualWalk);
+}
 
 Scene::~Scene() {
     // Timed sequences hold their component's `this`; end them before the components go.

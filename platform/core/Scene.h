@@ -223,6 +223,9 @@ private:
     std::vector<ScheduledCall> calls_;
     std::uint64_t callOrder_ = 0;
     std::vector<SceneObject*> removals_;
+    // What a show or hide walks (SceneObject::setVisibleFromParents), reused from walk to walk.
+    std::vector<Component*> walkedComponents_;
+    std::vector<SceneObject*> walkedChildren_;
 };
 
 }  // namespace rs
