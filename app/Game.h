@@ -39,6 +39,7 @@ public:
     // first line as the run's last line, and says so.
     bool reportStop(std::ostream& err);
 
+    const std::string& contentDir() const { return contentDir_; }
     Engine& engine() { return engine_; }
     Runtime& runtime() { return engine_.runtime; }
     PrefStore& prefs() { return engine_.prefs; }

@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "app/NumberText.h"
+#include "app/PrefText.h"
 #include "platform/store/PrefStore.h"
 
 namespace rs {
@@ -22,43 +23,6 @@ constexpr const char* kUsage =
     "usage: roadside prefs list\n"
     "       roadside prefs get KEY\n"
     "       roadside prefs set KEY int|float|text VALUE\n";
-
-std::string formatValue(const PrefValue& value) {
-    return std::visit(
-        [](const auto& v) -> std::string {
-            using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, std::string>) {
-                return v;
-            } else if constexpr (std::is_same_v<T, float>) {
-                return shortestText(v);
-            } else {
-                return std::to_string(v);
-            }
-        },
-        value);
-}
-
-// One entry a line, its fields split by tabs, whatever the texts hold.
-std::string escaped(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '\t':
-                out += "\\t";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
 
 // An empty list or "never written" would be a lie about a save that could not be read.
 bool unreadable(const PrefStore& store, std::ostream& err) {

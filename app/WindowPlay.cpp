@@ -5,10 +5,12 @@
 #include <chrono>
 #include <fstream>
 #include <iostream>
+#include <optional>
 
 #include "app/PlayScript.h"
-#include "platform/core/PauseTarget.h"
+#include "app/Recording.h"
 #include "platform/log/Log.h"
+#include "platform/store/MemoryPrefBackend.h"
 #include "platform/store/PrefStore.h"
 #include "platform/window/EngineHum.h"
 #include "platform/window/FrameStats.h"
@@ -27,15 +29,6 @@ using Clock = std::chrono::steady_clock;
 
 double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// Pauses as the scene's pause button would; a scene without a pause (the garage) runs on.
-void pauseScene(Runtime& runtime) {
-    if (Scene* scene = runtime.activeScene()) {
-        if (auto* target = scene->findObjectOfType<PauseTarget>()) {
-            target->pauseGame();
-        }
-    }
 }
 
 bool runScript(Game& game, const std::string& path) {
@@ -95,7 +88,7 @@ void playUntilClosed(Game& game, GameWindow& window, WindowRenderer& renderer,
             window.toggleFullscreen();
         }
         if (requests.pause) {
-            pauseScene(runtime);
+            game.controls().pause();
         }
         int width = 0, height = 0;
         window.drawableSize(width, height);
@@ -131,6 +124,37 @@ void playUntilClosed(Game& game, GameWindow& window, WindowRenderer& renderer,
     renderer.setTextEditing(nullptr);
 }
 
+// The recording's frames with their own frame times, drawn as they play; true when they all played
+// (the window was not closed first).
+bool replayUntilDone(Game& game, GameWindow& window, WindowRenderer& renderer,
+                     const Recording& recording) {
+    Runtime& runtime = game.runtime();
+    Replayer replayer(game, recording);
+    runtime.addFrameSystem(FrameStage::Render, renderer);
+    bool played = true;
+    while (std::optional<double> dt = replayer.nextFrame()) {
+        WindowRequests requests = SdlInput::pumpWindowOnly();
+        if (requests.quit) {
+            played = false;
+            break;
+        }
+        if (requests.toggleFullscreen) {
+            window.toggleFullscreen();
+        }
+        int width = 0, height = 0;
+        window.drawableSize(width, height);
+        renderer.drawToWindow(width, height);
+        runtime.step(*dt);
+        window.swap();
+        if (const auto& reason = runtime.stopReason()) {
+            std::cout << "run ended: " << *reason << "\n";
+            break;
+        }
+    }
+    runtime.removeFrameSystem(renderer);
+    return played;
+}
+
 }  // namespace
 
 int playInWindow(const WindowPlayOptions& options, Log& log) {
@@ -149,14 +173,37 @@ int playInWindow(const WindowPlayOptions& options, Log& log) {
     // A picture is taken in silence; a player hears the game unless the machine has no sound.
     std::unique_ptr<SdlAudioDevice> sound = picture ? nullptr : SdlAudioDevice::open(log);
     SdlAudioDevice* speaker = sound.get();
-    Game game(options.game, log, openSqliteBackend(resolveDataDir(options.game.dataDir), log),
-              std::move(sound));
+    GameOptions gameOptions = options.game;
+    std::unique_ptr<PrefBackend> saves;
+    if (options.replay != nullptr) {
+        gameOptions.seed = options.replay->seed;
+        gameOptions.culture = options.replay->culture;
+        saves = std::make_unique<MemoryPrefBackend>(options.replay->store);
+    } else {
+        saves = openSqliteBackend(resolveDataDir(options.game.dataDir), log);
+    }
+    Game game(gameOptions, log, std::move(saves), std::move(sound));
     WindowRenderer renderer(log, game.engine().quality, defaultFontFile());
     if (!renderer.ok()) {
         std::cerr << "roadside: " << renderer.error() << "\n";
         return 1;
     }
-    if (picture) {
+    std::ofstream recordFile;
+    std::optional<Recorder> recorder;
+    if (!options.record.empty()) {
+        recordFile.open(options.record);
+        if (!recordFile) {
+            std::cerr << "roadside: cannot write the recording " << options.record << "\n";
+            return 2;
+        }
+        recorder.emplace(game, gameOptions.seed,
+                         gameOptions.culture.empty() ? NumberFormat::cultureFromEnvironment()
+                                                     : gameOptions.culture,
+                         recordFile);
+    }
+    // A recorded run must play the same frames again: a scene starts in the frame it was asked
+    // for, never when a loading thread happens to finish.
+    if (picture || recorder || options.replay != nullptr) {
         game.runtime().setFramesWaitForLoads(true);
     }
     if (!game.start(error)) {
@@ -164,12 +211,25 @@ int playInWindow(const WindowPlayOptions& options, Log& log) {
         return 1;
     }
     int code = 0;
+    if (options.replay != nullptr) {
+        bool played = replayUntilDone(game, window, renderer, *options.replay);
+        RunEnding ending = endingOf(game);
+        game.runtime().quit();
+        if (!played) {
+            std::cout << "replay: the window was closed before the recording's end\n";
+        }
+        return game.reportStop(std::cerr) || !sameEnding(*options.replay, ending, std::cout) ? 1
+                                                                                             : 0;
+    }
     if (!options.script.empty() && !runScript(game, options.script)) {
         code = 2;
     } else if (picture) {
         code = takePicture(game, renderer, options);
     } else {
         playUntilClosed(game, window, renderer, speaker, options);
+    }
+    if (recorder) {
+        recorder->finish();
     }
     game.runtime().quit();
     return game.reportStop(std::cerr) ? 1 : code;

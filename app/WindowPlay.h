@@ -8,6 +8,7 @@
 namespace rs {
 
 class Log;
+struct Recording;
 
 struct WindowPlayOptions {
     GameOptions game;
@@ -21,6 +22,11 @@ struct WindowPlayOptions {
     int height = 720;
     // A line of frame times once a second on standard output.
     bool stats = false;
+    // Where the run is recorded (the script's actions too); empty for none.
+    std::string record;
+    // A recording to play in the window instead of the devices: its seed, culture and store
+    // replace the options' and the save's; the run ends with its last frame and the comparison.
+    const Recording* replay = nullptr;
 };
 
 // No window can be opened here: no display, or no GL driver. `make run` plays headless then.

@@ -13,11 +13,14 @@
 
 #include "app/Autoplay.h"
 #include "app/Game.h"
+#include "app/Monkey.h"
 #include "app/NumberText.h"
 #include "app/PlayScript.h"
 #include "app/PrefsCommand.h"
+#include "app/Recording.h"
 #include "app/WindowPlay.h"
 #include "platform/log/Log.h"
+#include "platform/store/MemoryPrefBackend.h"
 #include "platform/store/PrefStore.h"
 
 namespace {
@@ -45,6 +48,16 @@ usage:
                                            controls: it picks the highest open mission and drives
                                            to its slot; one line per event, exit 1 when it makes
                                            no progress for 5 minutes of game time
+  roadside autoplay --monkey [--frames N]  random presses of the screen's controls for N frames
+                                           (100000 unless given), the game's invariants checked
+                                           after each; exit 1 on the first broken one, with the
+                                           frame, the seed and the last 20 actions
+  roadside play ... --record FILE          records the run (window or headless; autoplay too):
+                                           seed, culture, starting store, every control event
+  roadside replay FILE [--window]          plays a recording again, headless (or in a window),
+                                           without touching any save, and compares the store and
+                                           the places of every body with the recorded ones
+                                           (exit 1 when they differ)
   roadside prefs list                      every stored key: KEY<TAB>TYPE<TAB>VALUE, by key,
                                            with tab, newline and backslash written \t \n \\
   roadside prefs get KEY                   one value as stored (exit 1 when never written)
@@ -70,6 +83,9 @@ struct CommandLine {
     bool headless = false;
     bool help = false;
     bool stats = false;
+    bool monkey = false;
+    bool window = false;
+    std::string record;
     std::string frames;
     std::string script;
     std::string missions;
@@ -114,6 +130,12 @@ CommandLine parse(int argc, char** argv) {
             value(cl.size);
         } else if (word == "--stats") {
             cl.stats = true;
+        } else if (word == "--monkey") {
+            cl.monkey = true;
+        } else if (word == "--window") {
+            cl.window = true;
+        } else if (word == "--record") {
+            value(cl.record);
         } else if (word.size() > 2 && word.rfind("--", 0) == 0) {
             cl.error = "unknown option " + word;
         } else {
@@ -148,20 +170,38 @@ std::uint64_t runSeed(const CommandLine& cl, bool fresh) {
 // Starts the game headless from the garage, runs `body` on it and quits as the game always does
 // (quit hooks, save written); the exit code is the body's, or 1 when the run reached a scene it
 // could not start.
+// With --record the run is recorded from the store it starts with.
 template <class Body>
 int headlessRun(const CommandLine& cl, rs::Log& log, Body body) {
     rs::GameOptions options;
     options.culture = cl.culture;
     options.contentDir = cl.contentDir.value_or("");
     options.seed = runSeed(cl, false);
+    std::ofstream recordFile;
+    if (!cl.record.empty()) {
+        recordFile.open(cl.record);
+        if (!recordFile) {
+            return misuse("cannot write the recording " + cl.record);
+        }
+    }
     rs::Game game(options, log, rs::openSqliteBackend(dataDir(cl), log));
     game.runtime().setFramesWaitForLoads(true);
+    std::optional<rs::Recorder> recorder;
+    if (!cl.record.empty()) {
+        recorder.emplace(game, options.seed,
+                         cl.culture.empty() ? rs::NumberFormat::cultureFromEnvironment()
+                                            : cl.culture,
+                         recordFile);
+    }
     std::string error;
     if (!game.start(error)) {
         std::cerr << "roadside: " << error << "\n";
         return 1;
     }
     int exitCode = body(game);
+    if (recorder) {
+        recorder->finish();
+    }
     game.runtime().quit();
     return game.reportStop(std::cerr) ? 1 : exitCode;
 }
@@ -202,6 +242,7 @@ int playWindowed(const CommandLine& cl, rs::Log& log) {
     options.script = cl.script;
     options.screenshot = cl.screenshot;
     options.stats = cl.stats;
+    options.record = cl.record;
     if (!cl.frames.empty() && (!rs::parseWhole(cl.frames, options.frames) || options.frames < 0)) {
         return misuse("--frames needs a whole number");
     }
@@ -252,7 +293,29 @@ int play(const CommandLine& cl, rs::Log& log) {
     });
 }
 
+int monkey(const CommandLine& cl, rs::Log& log) {
+    rs::MonkeyOptions options;
+    if (!cl.missions.empty()) {
+        return misuse("--monkey plays frames, not missions: drop --missions");
+    }
+    if (!cl.frames.empty() && (!rs::parseWhole(cl.frames, options.frames) || options.frames < 1)) {
+        return misuse("--frames needs a whole number from 1");
+    }
+    options.seed = runSeed(cl, false);
+    if (cl.contentDir && cl.contentDir->empty()) {
+        return misuse("--content-dir needs a folder");
+    }
+    return headlessRun(cl, log,
+                       [&](rs::Game& game) { return rs::runMonkey(game, options, std::cout); });
+}
+
 int autoplay(const CommandLine& cl, rs::Log& log) {
+    if (cl.monkey) {
+        return monkey(cl, log);
+    }
+    if (!cl.frames.empty()) {
+        return misuse("--frames goes with --monkey; the bot plays missions (--missions N)");
+    }
     rs::AutoplayOptions options;
     if (!cl.missions.empty() &&
         (!rs::parseWhole(cl.missions, options.missions) || options.missions < 1)) {
@@ -264,6 +327,67 @@ int autoplay(const CommandLine& cl, rs::Log& log) {
     }
     return headlessRun(cl, log,
                        [&](rs::Game& game) { return rs::runAutoplay(game, options, std::cout); });
+}
+
+// A recording's seed, culture and store make the run; the save is left alone.
+int replay(const CommandLine& cl, rs::Log& log) {
+    if (cl.words.size() != 2) {
+        return misuse("replay needs the recording: roadside replay FILE");
+    }
+    if (!cl.seed.empty() || !cl.culture.empty() || !cl.record.empty() || cl.headless) {
+        return misuse("replay takes its seed, culture and store from the recording");
+    }
+    if (cl.contentDir && cl.contentDir->empty()) {
+        return misuse("--content-dir needs a folder");
+    }
+    const std::string& path = cl.words[1];
+    std::ifstream file(path);
+    if (!file) {
+        return misuse("cannot read the recording " + path);
+    }
+    rs::Recording recording;
+    std::string error;
+    if (!rs::readRecording(file, recording, error)) {
+        std::cerr << "roadside: " << path << ": " << error << "\n";
+        return 2;
+    }
+    if (recording.build != rs::buildIdentity()) {
+        std::cout << "replay: recorded by build " << recording.build << ", this is build "
+                  << rs::buildIdentity() << ": the run may differ\n";
+    }
+    rs::GameOptions options;
+    options.culture = recording.culture;
+    options.contentDir = cl.contentDir.value_or("");
+    options.seed = recording.seed;
+    std::string content = rs::contentFingerprint(
+        options.contentDir.empty() ? rs::defaultContentDir() : options.contentDir);
+    if (recording.content != content) {
+        std::cout << "replay: recorded on content " << recording.content << ", this is content "
+                  << content << ": the run may differ\n";
+    }
+    if (cl.window) {
+        rs::WindowPlayOptions windowed;
+        windowed.game = options;
+        windowed.replay = &recording;
+        return rs::playInWindow(windowed, log);
+    }
+    rs::Game game(options, log, std::make_unique<rs::MemoryPrefBackend>(recording.store));
+    game.runtime().setFramesWaitForLoads(true);
+    if (!game.start(error)) {
+        std::cerr << "roadside: " << error << "\n";
+        return 1;
+    }
+    rs::Replayer replayer(game, recording);
+    while (std::optional<double> dt = replayer.nextFrame()) {
+        game.runtime().step(*dt);
+        if (game.runtime().stopReason()) {
+            break;
+        }
+    }
+    rs::RunEnding ending = rs::endingOf(game);
+    game.runtime().quit();
+    bool same = rs::sameEnding(recording, ending, std::cout);
+    return game.reportStop(std::cerr) || !same ? 1 : 0;
 }
 
 int prefs(const CommandLine& cl, rs::Log& log) {
@@ -303,6 +427,9 @@ int main(int argc, char** argv) {
             return misuse("autoplay takes options only, not \"" + cl.words[1] + "\"");
         }
         return autoplay(cl, log);
+    }
+    if (cl.words[0] == "replay") {
+        return replay(cl, log);
     }
     if (cl.words[0] == "prefs") {
         return prefs(cl, log);

@@ -296,8 +296,11 @@ void GarageManager::LevelKilit() {
     }
 }
 
+// The mission list stays open while the carousel moves on, so a vehicle for sale can be on show
+// when a mission is picked: it is refused as a locked mission is, for only an owned vehicle
+// can be driven.
 void GarageManager::Levelci(int i) {
-    if (kilitliGorev() < i) {
+    if (kilitliGorev() < i || !owned(prefs().getInt(keys::SeciliArac))) {
         SesCal(4);
         return;
     }
@@ -314,6 +317,10 @@ void GarageManager::FreeGorev() {
 }
 
 void GarageManager::SahneGeciktirGonder(int i) {
+    if (i == 1 && !owned(prefs().getInt(keys::SeciliArac))) {
+        SesCal(4);
+        return;
+    }
     prefs().setInt(keys::GidilicekSahne, i);
     schedule(&GarageManager::SahneGonder, 0.1);
 }

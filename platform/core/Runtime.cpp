@@ -120,6 +120,7 @@ void Runtime::activate(std::unique_ptr<Scene> scene, SceneLoad* load) {
     }
     prefs().commit();
     scene_ = std::move(scene);
+    ++activations_;
     if (load != nullptr) {
         load->progress_.store(1.0f);
     }

@@ -136,6 +136,8 @@ public:
     // the start of the first frame after it is built, which ends the current scene.
     std::shared_ptr<SceneLoad> loadSceneAsync(int buildIndex);
     Scene* activeScene() const { return scene_.get(); }
+    // Scenes activated so far: a new value means a new active scene, even at an old address.
+    std::uint64_t activations() const { return activations_; }
 
     // One frame of `dt` unscaled seconds.
     void step(double dt);
@@ -218,6 +220,7 @@ private:
     std::uint64_t frame_ = 0;
     std::optional<std::string> stopReason_;
     bool framesWaitForLoads_ = false;
+    std::uint64_t activations_ = 0;
     bool inFrame_ = false;
     // Inside a run of frames that dropped time; logged once when it begins.
     bool stalled_ = false;

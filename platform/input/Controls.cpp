@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/core/PauseTarget.h"
 #include "platform/core/Runtime.h"
 #include "platform/ui/Controls.h"
 
@@ -12,6 +13,28 @@ namespace rs {
 namespace {
 
 using Kind = PointerInput::Kind;
+using Event = ControlEvent::Kind;
+
+ControlEvent said(Event kind, std::string_view name = {}, float x = 0, float y = 0) {
+    ControlEvent event;
+    event.kind = kind;
+    event.name = name;
+    event.x = x;
+    event.y = y;
+    return event;
+}
+
+ControlEvent pointerSaid(Event kind, int pointerId, float x, float y) {
+    ControlEvent event = said(kind, {}, x, y);
+    event.pointerId = pointerId;
+    return event;
+}
+
+ControlEvent switchSaid(Event kind, std::string_view name, bool down) {
+    ControlEvent event = said(kind, name);
+    event.down = down;
+    return event;
+}
 
 constexpr std::array<std::string_view, 47> keyTable{
     "A",     "B",      "C",      "D",   "E",         "F",     "G",      "H",    "I",    "J",
@@ -39,19 +62,42 @@ bool Controls::isKeyName(std::string_view name) {
 
 void Controls::key(std::string_view name, bool down) {
     if (isKeyName(name)) {
+        tell(switchSaid(Event::Key, name, down));
         input_.key(name, down);
     }
 }
 
+void Controls::pause() {
+    tell(said(Event::Pause));
+    if (Scene* scene = runtime_.activeScene()) {
+        if (auto* target = scene->findObjectOfType<PauseTarget>()) {
+            target->pauseGame();
+        }
+    }
+}
+
+void Controls::secondaryButton(bool down) {
+    tell(switchSaid(Event::SecondaryButton, {}, down));
+    input_.secondaryButton(down);
+}
+
+void Controls::scroll(float steps) {
+    tell(said(Event::Scroll, {}, steps));
+    input_.scroll(steps);
+}
+
 void Controls::pointerDown(int pointerId, float x, float y) {
+    tell(pointerSaid(Event::PointerDown, pointerId, x, y));
     input_.pointer({Kind::Down, pointerId, x, y});
 }
 
 void Controls::pointerMove(int pointerId, float x, float y) {
+    tell(pointerSaid(Event::PointerMove, pointerId, x, y));
     input_.pointer({Kind::Move, pointerId, x, y});
 }
 
 void Controls::pointerUp(int pointerId, float x, float y) {
+    tell(pointerSaid(Event::PointerUp, pointerId, x, y));
     input_.pointer({Kind::Move, pointerId, x, y});
     input_.pointer({Kind::Up, pointerId, x, y});
 }
@@ -98,6 +144,7 @@ void Controls::liftPath(int pointerId, bool mayClick) {
 }
 
 ControlAnswer Controls::click(std::string_view path) {
+    tell(said(Event::Click, path));
     SceneObject* target = find(path);
     ControlAnswer answer = checkControl(target, ControlKind::Pointer);
     if (answer.answered()) {
@@ -109,6 +156,7 @@ ControlAnswer Controls::click(std::string_view path) {
 }
 
 ControlAnswer Controls::hold(std::string_view path) {
+    tell(said(Event::Hold, path));
     SceneObject* target = find(path);
     ControlAnswer answer = checkControl(target, ControlKind::Pointer);
     if (answer.answered() && router_.holderOf(target->scene(), target->path()) < 0) {
@@ -118,6 +166,7 @@ ControlAnswer Controls::hold(std::string_view path) {
 }
 
 ControlAnswer Controls::release(std::string_view path) {
+    tell(said(Event::Release, path));
     Scene* scene = runtime_.activeScene();
     int id = scene == nullptr ? -1 : router_.holderOf(*scene, std::string(path));
     SceneObject* target = find(path);
@@ -130,6 +179,7 @@ ControlAnswer Controls::release(std::string_view path) {
 }
 
 ControlAnswer Controls::drag(std::string_view path, float dx, float dy) {
+    tell(said(Event::Drag, path, dx, dy));
     SceneObject* target = find(path);
     ControlAnswer answer = checkControl(target, ControlKind::Pointer);
     if (!answer.answered()) {
@@ -150,6 +200,7 @@ ControlAnswer Controls::drag(std::string_view path, float dx, float dy) {
 }
 
 ControlAnswer Controls::setSlider(std::string_view path, float value) {
+    tell(said(Event::Slider, path, value));
     SceneObject* target = find(path);
     ControlAnswer answer = checkControl(target, ControlKind::Slider);
     if (!answer.answered()) {
@@ -164,6 +215,9 @@ ControlAnswer Controls::setSlider(std::string_view path, float value) {
 }
 
 ControlAnswer Controls::typeText(std::string_view path, std::string_view text) {
+    ControlEvent typed = said(Event::Text, path);
+    typed.text = text;
+    tell(typed);
     SceneObject* target = find(path);
     ControlAnswer answer = checkControl(target, ControlKind::InputField);
     if (answer.answered()) {

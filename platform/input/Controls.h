@@ -14,6 +14,43 @@ namespace rs {
 
 class Runtime;
 
+// One thing done through the controls, as a recording keeps it to do again.
+struct ControlEvent {
+    enum class Kind {
+        Click,
+        Hold,
+        Release,
+        Drag,
+        Slider,
+        Text,
+        PointerDown,
+        PointerMove,
+        PointerUp,
+        SecondaryButton,
+        Scroll,
+        Key,
+        Pause,
+    };
+    Kind kind = Kind::Click;
+    // The control's path (Click to Text), the key's name (Key).
+    std::string_view name;
+    // What was typed (Text).
+    std::string_view text;
+    int pointerId = 0;
+    // The screen point (pointer events), the delta (Drag), the value (Slider: x), the steps
+    // (Scroll: x).
+    float x = 0, y = 0;
+    // Key, SecondaryButton.
+    bool down = false;
+};
+
+// Told of every action and device event as it reaches the controls, before it takes effect.
+class ControlsWatcher {
+public:
+    virtual ~ControlsWatcher() = default;
+    virtual void controlUsed(const ControlEvent& event) = 0;
+};
+
 // Screen points are reference pixels of the 1280 x 720 canvas, x to the right and y downwards
 // from the top-left corner, the way widget Rects are laid out; the touches and pointer axes that
 // components read count y upwards instead (see Touch).
@@ -54,6 +91,10 @@ public:
     // ends the editing.
     ControlAnswer typeText(std::string_view path, std::string_view text);
 
+    // Presses the active scene's pause button (the component that is a PauseTarget) as Escape
+    // and leaving the window do; a scene without one (the garage) runs on.
+    void pause();
+
     // --- Devices, taken in at the start of the next frame. ---
     // Pointer 0 is the mouse: it stays where it is after a release, and its movement is
     // "Mouse X" and "Mouse Y". Fingers use 1 and up.
@@ -61,9 +102,9 @@ public:
     void pointerMove(int pointerId, float x, float y);
     void pointerUp(int pointerId, float x, float y);
     // The secondary mouse button, which holds "Fire2".
-    void secondaryButton(bool down) { input_.secondaryButton(down); }
+    void secondaryButton(bool down);
     // Wheel steps, positive away from the player: "Mouse ScrollWheel".
-    void scroll(float steps) { input_.scroll(steps); }
+    void scroll(float steps);
     // A key by its name in keyNames(); any other name is ignored.
     void key(std::string_view name, bool down);
     static std::span<const std::string_view> keyNames();
@@ -82,6 +123,9 @@ public:
     float axis(std::string_view name) const;
     std::span<const Touch> touches() const { return input_.touches(); }
     int touchCount() const { return static_cast<int>(input_.touches().size()); }
+
+    // One watcher at a time (a recording); nullptr for none.
+    void watch(ControlsWatcher* watcher) { watcher_ = watcher; }
 
     // For drawing a control's state: a pointer is over it, or holds it pressed.
     bool hovered(const SceneObject& object) const { return router_.hovered(object); }
@@ -115,8 +159,14 @@ private:
     // A new path pointer on the control: the router's events, and the touch it makes.
     int pressPath(SceneObject& target);
     void liftPath(int pointerId, bool mayClick);
+    void tell(const ControlEvent& event) {
+        if (watcher_ != nullptr) {
+            watcher_->controlUsed(event);
+        }
+    }
 
     Runtime& runtime_;
+    ControlsWatcher* watcher_ = nullptr;
     InputState input_;
     PointerRouter router_;
     InputStage inputStage_{input_};

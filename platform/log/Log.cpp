@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <utility>
 
 namespace rs {
 
@@ -75,6 +76,33 @@ bool LogCapture::contains(std::string_view fragment) const {
     return std::any_of(all.begin(), all.end(), [&](const LogEntry& e) {
         return e.text.find(fragment) != std::string::npos;
     });
+}
+
+class LogErrorWatch::Sink : public spdlog::sinks::base_sink<std::mutex> {
+public:
+    std::vector<std::string> take() {
+        std::lock_guard lock(mutex_);
+        return std::exchange(errors_, {});
+    }
+
+protected:
+    void sink_it_(const spdlog::details::log_msg& msg) override {
+        if (msg.level >= spdlog::level::err) {
+            errors_.emplace_back(msg.payload.data(), msg.payload.size());
+        }
+    }
+    void flush_() override {}
+
+private:
+    std::vector<std::string> errors_;
+};
+
+LogErrorWatch::LogErrorWatch(Log& log) : sink_(std::make_shared<Sink>()) {
+    log.addSink(sink_);
+}
+
+std::vector<std::string> LogErrorWatch::take() {
+    return sink_->take();
 }
 
 }  // namespace rs

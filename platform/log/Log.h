@@ -56,4 +56,17 @@ private:
     std::shared_ptr<Sink> sink_;
 };
 
+// Keeps the error entries of a log until they are taken, for a watcher that checks every frame.
+class LogErrorWatch {
+public:
+    explicit LogErrorWatch(Log& log);
+
+    // The error entries since the last call, oldest first.
+    std::vector<std::string> take();
+
+private:
+    class Sink;
+    std::shared_ptr<Sink> sink_;
+};
+
 }  // namespace rs

@@ -132,6 +132,19 @@ void SdlInput::readGamepads(Controls& controls) {
     setHeld(controls, "C", false, speedFix);
 }
 
+WindowRequests SdlInput::pumpWindowOnly() {
+    WindowRequests requests;
+    SDL_Event e;
+    while (SDL_PollEvent(&e) != 0) {
+        if (e.type == SDL_QUIT) {
+            requests.quit = true;
+        } else if (e.type == SDL_KEYDOWN && e.key.repeat == 0 && e.key.keysym.sym == SDLK_F11) {
+            requests.toggleFullscreen = true;
+        }
+    }
+    return requests;
+}
+
 WindowRequests SdlInput::pump(SDL_Window* window, Controls& controls, TextEditing& editing) {
     WindowRequests requests;
     int windowWidth = 1, windowHeight = 1;

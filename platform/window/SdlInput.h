@@ -33,6 +33,9 @@ public:
 
     // Handles every event waiting in SDL's queue.
     WindowRequests pump(SDL_Window* window, Controls& controls, TextEditing& editing);
+    // While a recording plays itself: only closing the window and F11 count, and no device
+    // reaches the game.
+    static WindowRequests pumpWindowOnly();
 
 private:
     // Who holds a key down: the keyboard, a gamepad, or both.
