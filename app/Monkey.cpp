@@ -18,6 +18,7 @@
 #include "platform/ui/Widgets.h"
 #include "state/Counts.h"
 #include "state/Keys.h"
+#include "state/Sahiplik.h"
 
 namespace rs {
 
@@ -314,11 +315,6 @@ private:
     // --- What must hold after every frame. ---
 
     std::string brokenInvariant() {
-        for (const std::string& error : errors_.take()) {
-            if (!intended(error)) {
-                return "the log has the error entry \"" + error + "\"";
-            }
-        }
         PrefStore& prefs = game_.prefs();
         if (int para = prefs.getInt(keys::Para); para < 0) {
             return "\"Para\" is " + std::to_string(para) + ", below 0";
@@ -327,10 +323,17 @@ private:
             return "\"KilitliGorev\" is " + std::to_string(open) + ", outside 0 to 24";
         }
         Scene* scene = game_.runtime().activeScene();
-        if (scene == nullptr || scene->buildIndex() != Game::drivingScene) {
-            return {};
+        if (scene != nullptr && scene->buildIndex() == Game::drivingScene) {
+            if (std::string why = inTheCity(*scene); !why.empty()) {
+                return why;
+            }
         }
-        return inTheCity(*scene);
+        for (const std::string& error : errors_.take()) {
+            if (!intended(error)) {
+                return "the log has the error entry \"" + error + "\"";
+            }
+        }
+        return {};
     }
 
     std::string inTheCity(Scene& scene) {
@@ -344,7 +347,7 @@ private:
         if (vehicle < 0 || vehicle >= vehicleCount) {
             return "\"SeciliArac\" is " + std::to_string(vehicle) + " in the city, outside 0 to 5";
         }
-        if (vehicle > 0 && prefs.getInt(keys::AracSahiplik[vehicle]) == 0) {
+        if (!AracSahipli(prefs, vehicle)) {
             return "\"SeciliArac\" is " + std::to_string(vehicle) +
                    " in the city, a vehicle not owned";
         }

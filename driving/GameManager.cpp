@@ -23,6 +23,7 @@
 #include "state/Adverts.h"
 #include "state/Counts.h"
 #include "state/Keys.h"
+#include "state/Sahiplik.h"
 
 namespace rs {
 
@@ -144,6 +145,15 @@ void GameManager::repairStoredSelection() {
         log().error("SeciliArac " + std::to_string(secili) +
                     " names no vehicle; driving vehicle 0");
         prefs().setInt(keys::SeciliArac, 0);
+    } else if (!AracSahipli(prefs(), secili)) {
+        // The garage's carousel writes the vehicle on show, bought or not, and it can move on
+        // while a load it started is under way: the last vehicle shown as owned is driven, as
+        // the garage itself falls back to it.
+        int son = prefs().getInt(keys::SonSeciliArac);
+        int surulen = AracSahipli(prefs(), son) ? son : 0;
+        log().info("SeciliArac " + std::to_string(secili) + " is not owned; driving vehicle " +
+                   std::to_string(surulen));
+        prefs().setInt(keys::SeciliArac, surulen);
     }
     int gorev = prefs().getInt(keys::SeciliGorev);
     if (gorev < 0 || gorev >= missionCount) {

@@ -131,6 +131,33 @@ TEST_F(WindowPlayTest, MissionZeroFromTheGarageDrivesIntoTheCity) {
     EXPECT_GT(vehicle, 300);
 }
 
+// The window's own loop, its frames as long as the clock made them: recorded there, the run
+// replays headless, and in a window again, to the same store and the same places.
+TEST_F(WindowPlayTest, ARunRecordedInTheWindowReplaysHeadlessAndInTheWindow) {
+    int exitCode = -1;
+    const fs::path file = dir_ / "window.rec";
+    play("seconds 1.5\n"
+         "click Canvas/PlayBtn\n"
+         "click Canvas/MissionPanel/Missions/Mission0\n"
+         "seconds 2.5\n"
+         "hold Canvas/SurusPanel/Gaz\n",
+         "--frames 90 --size 320x180 --record '" + file.string() + "'", exitCode);
+    ASSERT_EQ(exitCode, 0) << errors_.str();
+
+    for (const char* where : {"", " --window"}) {
+        SCOPED_TRACE(where);
+        std::string command = "DISPLAY=" + display_.name() + " LIBGL_ALWAYS_SOFTWARE=1 " +
+                              ROADSIDE_EXE + " replay '" + file.string() + "'" + where + " >'" +
+                              (dir_ / "replay").string() + "' 2>&1";
+        int status = std::system(command.c_str());
+        std::ifstream in(dir_ / "replay");
+        std::stringstream said;
+        said << in.rdbuf();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << said.str();
+        EXPECT_NE(said.str().find("as recorded\n"), std::string::npos) << said.str();
+    }
+}
+
 TEST_F(WindowPlayTest, PictureNeedsItsFrameCount) {
     int exitCode = -1;
     play("", "--screenshot '" + (dir_ / "x.png").string() + "'", exitCode);

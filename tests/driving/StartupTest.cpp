@@ -61,7 +61,7 @@ TEST(DrivingStartup, FreeDriveStartsOnMissionZerosStartPointAndStoresIt) {
 }
 
 TEST(DrivingStartup, SelectedVehicleLeavesItsParent) {
-    DrivingHarness h({{"SeciliArac", 3}, {"SeciliGorev", 5}});
+    DrivingHarness h({{"SeciliArac", 3}, {"Arac3", 1}, {"SeciliGorev", 5}});
     h.start();
 
     EXPECT_EQ(h.shownVehicles(), std::vector<int>{3});
@@ -219,6 +219,31 @@ INSTANTIATE_TEST_SUITE_P(Keys, BadStoredIndex,
                                          BadSaveRow{"Exhaust", "GecerliEgzoz", 99, false},
                                          BadSaveRow{"Guard", "GecerliKoruma", -4, false}),
                          RowName{});
+
+// The garage's carousel writes the vehicle on show, bought or not, and can move on while the
+// city loads: the city drives the last vehicle shown as owned, else vehicle 0, without an error.
+TEST(DrivingStartup, AVehicleNotOwnedGivesWayToTheLastOwnedOne) {
+    struct Case {
+        std::vector<PrefEntry> save;
+        int driven;
+    };
+    const Case cases[] = {
+        {{{"SeciliArac", 3}, {"Arac2", 1}, {"SonSeciliArac", 2}}, 2},
+        {{{"SeciliArac", 3}, {"SonSeciliArac", 4}}, 0},
+        {{{"SeciliArac", 3}, {"Arac3", 1}, {"SonSeciliArac", 2}}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("driving " + std::to_string(c.driven));
+        DrivingHarness h(c.save);
+        h.start();
+        h.steps(5);
+
+        EXPECT_EQ(h.prefs().getInt("SeciliArac"), c.driven);
+        EXPECT_EQ(h.shownVehicles(), std::vector<int>{c.driven});
+        expectAt(h.vehicle(c.driven), startPoint(0));
+        EXPECT_TRUE(h.capture.errors().empty());
+    }
+}
 
 TEST(DrivingStartup, NonFiniteStoredFloatsReadAsMissing) {
     DrivingHarness h(
