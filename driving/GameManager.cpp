@@ -25,7 +25,7 @@
 #include "state/Kamber.h"
 #include "state/Keys.h"
 #include "state/Plaka.h"
-#include "state/WheelTuning.h"
+#include "state/VehicleWheels.h"
 
 namespace rs {
 
@@ -51,29 +51,6 @@ constexpr Color labelYellow{1, 235.0f / 255.0f, 4.0f / 255.0f, 1};
 float finiteOrMissing(float stored) {
     return std::isfinite(stored) ? stored : 0.0f;
 }
-
-// The driven vehicle's wheels as the shared camber step sets them.
-class VehicleWheels : public WheelTuning {
-public:
-    explicit VehicleWheels(VehicleController& arac) : arac_(arac) {}
-    void setCamber(Axle axle, float degrees) override {
-        arac_.setCamber(right(axle), finiteOrMissing(degrees));
-        arac_.setCamber(left(axle), finiteOrMissing(degrees));
-    }
-    void setSuspension(Axle axle, float distance) override {
-        arac_.setSuspensionDistance(right(axle), finiteOrMissing(distance));
-        arac_.setSuspensionDistance(left(axle), finiteOrMissing(distance));
-    }
-
-private:
-    static int right(Axle axle) {
-        return axle == Axle::Front ? VehicleDynamics::FrontRight : VehicleDynamics::RearRight;
-    }
-    static int left(Axle axle) {
-        return axle == Axle::Front ? VehicleDynamics::FrontLeft : VehicleDynamics::RearLeft;
-    }
-    VehicleController& arac_;
-};
 }  // namespace
 
 void GameManager::describe(Describe<GameManager>& d) {

@@ -15,6 +15,8 @@
 #include "garage/GarageTypes.h"
 #include "platform/Engine.h"
 #include "platform/content/SceneFile.h"
+#include "platform/physics/PhysicsTypes.h"
+#include "platform/vehicle/VehicleTypes.h"
 #include "tests/support/RecordingAudioDevice.h"
 #include "tests/support/RecordingBackend.h"
 
@@ -38,6 +40,8 @@ public:
           saves(std::make_shared<BackendRecord>()),
           engine(log, std::make_unique<RecordingBackend>(previousRun(saves, std::move(saved))),
                  culture, std::make_unique<RecordingAudioDevice>()) {
+        registerPhysicsTypes(engine.registry);
+        registerVehicleTypes(engine.registry);
         registerGarageTypes(engine.registry);
         std::vector<std::string> errors;
         EXPECT_TRUE(
