@@ -61,6 +61,7 @@ TEST_F(CommandLineTest, MalformedSceneFileStopsTheGameWithTheFileAndField) {
     fs::path content = dir_ / "content";
     fs::create_directories(content);
     fs::copy_file(fs::path(ROADSIDE_CONTENT_DIR) / "assets.json", content / "assets.json");
+    fs::copy_file(fs::path(ROADSIDE_CONTENT_DIR) / "vehicles.json", content / "vehicles.json");
     std::string scene = slurp(fs::path(ROADSIDE_CONTENT_DIR) / "garage.json");
     std::string field = "\"ParaText\": \"Canvas/Header/ParaText\"";
     ASSERT_NE(scene.find(field), std::string::npos);

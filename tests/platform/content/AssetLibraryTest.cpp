@@ -18,7 +18,7 @@ TEST(AssetLibraryTest, ShippedAssetsLoadWithTheirSizesAndLengths) {
         << errors.front();
     const Texture* wrap = assets.find<Texture>("Wrap0");
     ASSERT_NE(wrap, nullptr);
-    EXPECT_EQ(wrap->width(), 64);
+    EXPECT_EQ(wrap->width(), 128);
     const AudioClip* click = assets.find<AudioClip>("Click");
     ASSERT_NE(click, nullptr);
     EXPECT_EQ(click->samples.size(), static_cast<std::size_t>(0.05 * click->sampleRate));
