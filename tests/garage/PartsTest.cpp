@@ -99,8 +99,7 @@ TEST(PartsShop, ABoxPreviewsItsPartAloneAndPricesIt) {
     EXPECT_FALSE(h.shown(buyBtn)) << "opening a category takes the offer away";
     EXPECT_FALSE(h.shown(box(6)));
     EXPECT_EQ(h.text(std::string(parts) + "ParcalarPanel/PartsText"), "Bumper");
-    EXPECT_EQ(h.widget<Image>(box(0) + "/Icon").sprite,
-              h.engine.assets.find<Sprite>("IconKoruma"));
+    EXPECT_EQ(h.widget<Image>(box(0) + "/Icon").sprite, h.engine.assets.find<Sprite>("IconKoruma"));
 
     h.click("Canvas/ModifyUI/GeriBtn");
     EXPECT_EQ(shownParts(h.manager->Egzozlar), (std::vector<int>{0, 10, 20}));
