@@ -11,6 +11,7 @@
 #include "GarageHarness.h"
 #include "garage/ColorPicker.h"
 #include "platform/core/Events.h"
+#include "platform/render/MeshRenderer.h"
 
 namespace rs::test {
 namespace {
@@ -241,6 +242,39 @@ TEST(Wrap, BackAfterAnotherColourOverAPaidOneRestoresThePaidColour) {
 
     EXPECT_EQ(h.boya(0).color, paid);
     EXPECT_EQ(h.prefs().getInt("Para"), 0);
+}
+
+// The picker's generic setters the scene may wire: a colour field by its name, and every shown
+// tagged renderer through its own material, which leaves the shared one alone.
+TEST(ColorPicker, GenericSettersReachNamedColourFieldsAndTaggedRenderersOwnMaterials) {
+    GarageHarness h;
+    h.start();
+    ColorPicker& picker = *h.at(colorField).getComponent<ColorPicker>();
+    picker.Result = {0.1f, 0.2f, 0.3f, 1};
+    SceneObject& marked = h.at("Showroom").addChild("Marked");
+    marked.setTag("Boyali");
+    auto& renderer = marked.addComponent<MeshRenderer>();
+    renderer.material = h.engine.assets.find<Material>("Chrome");
+    SceneObject& hidden = h.at("Showroom").addChild("Hidden");
+    hidden.setTag("Boyali");
+    hidden.addComponent<MeshRenderer>().material = renderer.material;
+    hidden.setActive(false);
+    const Color chrome = renderer.material->color;
+
+    picker.PUBLIC_SetColor_FindObjectsByTag("Boyali");
+    EXPECT_EQ(renderer.material->color, picker.Result);
+    EXPECT_EQ(h.engine.assets.find<Material>("Chrome")->color, chrome);
+    EXPECT_EQ(hidden.getComponent<MeshRenderer>()->material->color, chrome);
+
+    picker.PUBLIC_SetColor_Mono("SecimRenk");
+    picker.PUBLIC_SetColor_MonoOn("GarageManager");
+    EXPECT_EQ(h.manager->SecimRenk, picker.Result);
+    picker.PUBLIC_SetColor_Mono(*h.manager, "BuyMode");
+    EXPECT_EQ(h.manager->BuyMode, 0);
+    EXPECT_TRUE(h.capture.contains("no colour field 'BuyMode'"));
+
+    picker.PUBLIC_SetColorText("Canvas/Header/ParaText");
+    EXPECT_EQ(h.widget<Text>("Canvas/Header/ParaText").color, picker.Result);
 }
 
 TEST(PaintRecord, TheUnwrappedVehicleRecordsThePlainFinishFromTheFirstLaunchOn) {
