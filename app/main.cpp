@@ -39,7 +39,8 @@ usage:
                                              drag PATH DX DY | slider PATH VALUE | text PATH TEXT
                                              key NAME down|up
                                              print PATH | shown PATH | color PATH | where PATH
-                                             speed PATH | pref KEY | quit
+                                             texture PATH | wheels PATH | speed PATH
+                                             pref KEY | quit
   roadside autoplay [--missions N]
                                            a bot plays from where the save stands, through the
                                            controls: it picks the highest open mission and drives

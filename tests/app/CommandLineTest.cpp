@@ -284,7 +284,7 @@ TEST_F(CommandLineTest, HelpListsEveryScriptActionAndTheContentFolder) {
          {"--content-dir", "ROADSIDE_CONTENT_DIR", "frames N", "seconds S", "click PATH",
           "hold PATH", "release PATH", "drag PATH DX DY", "slider PATH VALUE", "text PATH TEXT",
           "key NAME down|up", "print PATH", "shown PATH", "color PATH", "where PATH", "speed PATH",
-          "pref KEY", "quit"}) {
+          "texture PATH", "wheels PATH", "pref KEY", "quit"}) {
         EXPECT_NE(run.out.find(word), std::string::npos) << word;
     }
 }

@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                               "Canvas/BuyBtn: hidden\n"
                               "Canvas/Header/MoneyBack: 0 0 0 0.5\n"
                               "Canvas/Header/ParaText: 1 0.92 0.3 1\n"
-                              "Showroom/Floor: no image or label\n"
+                              "Showroom/Floor: 1 1 1 1\n"
                               "Showroom/Target: 0 0.7 0\n"
                               "Para: 5000\n"
                               "SesDuzeyi: 0.5\n"
