@@ -55,6 +55,7 @@ public:
         }
         return true;
     }
+    int exitCode() const { return game_.runtime().stopReason() ? 1 : 0; }
 
     void report(std::string_view path, const ControlAnswer& answer) {
         if (!answer.answered()) {
@@ -341,7 +342,7 @@ const Action actions[] = {
 PlayResult runFrames(Game& game, long long frames, std::ostream& out) {
     ScriptRunner runner(game, out);
     runner.frames(frames);
-    return {};
+    return {runner.exitCode()};
 }
 
 PlayResult runPlayScript(Game& game, std::istream& script, std::ostream& out, std::ostream& err) {
@@ -379,7 +380,7 @@ PlayResult runPlayScript(Game& game, std::istream& script, std::ostream& out, st
             break;
         }
     }
-    return {};
+    return {runner.exitCode()};
 }
 
 }  // namespace rs

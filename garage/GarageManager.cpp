@@ -79,6 +79,7 @@ void GarageManager::describe(Describe<GarageManager>& d) {
         .bind("ModifyToggle", &GarageManager::ModifyToggle)
         .bind("BuyMode", &GarageManager::BuyMode)
         .optional()
+        .range(0, 3)
         .bind("SonBoya", &GarageManager::SonBoya)
         .optional()
         .bind("SonKaplama", &GarageManager::SonKaplama)

@@ -24,8 +24,9 @@ void GarageManager::Parcalar(int i) {
     prefs().setInt(keys::GecerliParca, i);
     BuyBtn->setActive(false);
     ParcalarPanel->setActive(true);
-    Vec3& at = ParcaContent->transform().localPosition;
+    Vec3 at = ParcaContent->transform().localPosition;
     at.y = 0;
+    ParcaContent->setLocalPosition(at);
     if (const Sprite* const* icon = checkedAt(Iconlar, prefs().getInt(keys::GecerliParca), log(),
                                               "Iconlar", "GecerliParca")) {
         for (Image* hedef : HedefIconlar) {

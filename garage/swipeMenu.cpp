@@ -17,10 +17,11 @@ constexpr Vec3 between{-0.5f, 0.5f, 0};
 
 // One step a frame, whatever the frame time: a tenth of the way, z flattened.
 void stepToward(SceneObject& entry, const Vec3& goal) {
-    Vec3& s = entry.transform().localScale;
+    Vec3 s = entry.transform().localScale;
     s.x += (goal.x - s.x) * 0.1f;
     s.y += (goal.y - s.y) * 0.1f;
     s.z = 0;
+    entry.setLocalScale(s);
 }
 
 }  // namespace
