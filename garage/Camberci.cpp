@@ -47,31 +47,29 @@ void Camberci::CheckUIs() {
 }
 
 void Camberci::SetFrontCambersBySlider(float value) {
-    if (VehicleController* arac = current(log())) {
-        arac->setAxleCamber(VehicleController::Axle::Front, value);
-    }
-    prefs().setFloat(keys::FCamber, value);
+    ayarla(&VehicleController::setAxleCamber, VehicleController::Axle::Front, keys::FCamber, value);
 }
 
 void Camberci::SetRearCambersBySlider(float value) {
-    if (VehicleController* arac = current(log())) {
-        arac->setAxleCamber(VehicleController::Axle::Rear, value);
-    }
-    prefs().setFloat(keys::RCamber, value);
+    ayarla(&VehicleController::setAxleCamber, VehicleController::Axle::Rear, keys::RCamber, value);
 }
 
 void Camberci::SetFrontSuspensionDistancesBySlider(float value) {
-    if (VehicleController* arac = current(log())) {
-        arac->setAxleSuspensionDistance(VehicleController::Axle::Front, value);
-    }
-    prefs().setFloat(keys::FSusp, value);
+    ayarla(&VehicleController::setAxleSuspensionDistance, VehicleController::Axle::Front,
+           keys::FSusp, value);
 }
 
 void Camberci::SetRearSuspensionDistancesBySlider(float value) {
+    ayarla(&VehicleController::setAxleSuspensionDistance, VehicleController::Axle::Rear,
+           keys::RSusp, value);
+}
+
+void Camberci::ayarla(void (VehicleController::*set)(VehicleController::Axle, float),
+                      VehicleController::Axle axle, std::string_view key, float value) {
     if (VehicleController* arac = current(log())) {
-        arac->setAxleSuspensionDistance(VehicleController::Axle::Rear, value);
+        (arac->*set)(axle, value);
     }
-    prefs().setFloat(keys::RSusp, value);
+    prefs().setFloat(key, value);
 }
 
 }  // namespace rs

@@ -2,7 +2,10 @@
 // package's current vehicle (the one on show), each saved as it moves.
 #pragma once
 
+#include <string_view>
+
 #include "platform/core/Component.h"
+#include "platform/vehicle/VehicleController.h"
 
 namespace rs {
 
@@ -26,6 +29,12 @@ public:
     Slider* rearCamber = nullptr;
     Slider* frontSuspensionDistances = nullptr;
     Slider* rearSuspensionDistances = nullptr;
+
+private:
+    // One axle of the current vehicle through the package's customisation operation `set`, then
+    // the value saved under `key`.
+    void ayarla(void (VehicleController::*set)(VehicleController::Axle, float),
+                VehicleController::Axle axle, std::string_view key, float value);
 };
 
 }  // namespace rs

@@ -9,6 +9,7 @@
 #include "platform/ui/Controls.h"
 #include "state/Counts.h"
 #include "state/Keys.h"
+#include "state/StockParca.h"
 
 namespace rs {
 
@@ -87,18 +88,8 @@ void GarageManager::onizlemeyiGeriAl() {
     }
 }
 
-// The stock exhaust and bumper guard of a vehicle show unless one of its bought parts is fitted.
 void GarageManager::StockParcaAc(int hArac, int k, int l) {
-    Egzozlar[static_cast<size_t>(k)]->setActive(true);
-    Korumalar[static_cast<size_t>(l)]->setActive(true);
-    int egzoz = prefs().getInt(keys::GecerliEgzoz);
-    if (k < egzoz && egzoz < 10 * hArac) {
-        Egzozlar[static_cast<size_t>(k)]->setActive(false);
-    }
-    int koruma = prefs().getInt(keys::GecerliKoruma);
-    if (l < koruma && koruma < 6 * hArac) {
-        Korumalar[static_cast<size_t>(l)]->setActive(false);
-    }
+    StokParcaGoster(Egzozlar, Korumalar, hArac, k, l, prefs());
 }
 
 // An unpaid preview still on the vehicle goes back first; else taking the baseline would keep
