@@ -54,23 +54,17 @@ bool control(std::uint32_t point) {
     return point < 0x20 || (point >= 0x7F && point < 0xA0) || point == 0x2028 || point == 0x2029;
 }
 
-}  // namespace
-
-std::string prefix(std::string_view text, std::size_t count) {
-    std::size_t at = 0;
-    for (std::size_t taken = 0; taken < count && at < text.size(); ++taken) {
-        std::uint32_t point = 0;
-        std::size_t length = sequence(text, at, point);
-        at += length == 0 ? 1 : length;
-    }
-    return std::string(text.substr(0, at));
-}
-
-bool isPrintable(std::string_view text) {
+// Hands `take` each character in turn: its bytes, and whether a label may show it (false for a
+// byte that starts no valid sequence, taken alone, and for a control character). A false from
+// `take` stops the walk, and then this returns false.
+template <class Take>
+bool eachCharacter(std::string_view text, Take take) {
     for (std::size_t at = 0; at < text.size();) {
         std::uint32_t point = 0;
         std::size_t length = sequence(text, at, point);
-        if (length == 0 || control(point)) {
+        const bool shown = length != 0 && !control(point);
+        length = length == 0 ? 1 : length;
+        if (!take(text.substr(at, length), shown)) {
             return false;
         }
         at += length;
@@ -78,20 +72,32 @@ bool isPrintable(std::string_view text) {
     return true;
 }
 
+}  // namespace
+
+std::string prefix(std::string_view text, std::size_t count) {
+    std::size_t taken = 0, bytes = 0;
+    eachCharacter(text, [&](std::string_view character, bool) {
+        if (taken == count) {
+            return false;
+        }
+        ++taken;
+        bytes += character.size();
+        return true;
+    });
+    return std::string(text.substr(0, bytes));
+}
+
+bool isPrintable(std::string_view text) {
+    return eachCharacter(text, [](std::string_view, bool shown) { return shown; });
+}
+
 std::string printable(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (std::size_t at = 0; at < text.size();) {
-        std::uint32_t point = 0;
-        std::size_t length = sequence(text, at, point);
-        if (length == 0 || control(point)) {
-            out += replacement;
-            at += length == 0 ? 1 : length;
-        } else {
-            out += text.substr(at, length);
-            at += length;
-        }
-    }
+    eachCharacter(text, [&](std::string_view character, bool shown) {
+        out += shown ? character : replacement;
+        return true;
+    });
     return out;
 }
 
@@ -99,24 +105,19 @@ std::string escaped(std::string_view text) {
     static constexpr char hex[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(text.size());
-    for (std::size_t at = 0; at < text.size();) {
-        std::uint32_t point = 0;
-        std::size_t length = sequence(text, at, point);
-        if (length == 0 || control(point)) {
-            for (std::size_t end = at + (length == 0 ? 1 : length); at < end; ++at) {
-                const auto b = static_cast<unsigned char>(text[at]);
+    eachCharacter(text, [&](std::string_view character, bool shown) {
+        if (!shown) {
+            for (char c : character) {
+                const auto b = static_cast<unsigned char>(c);
                 out += "\\x";
                 out += hex[b >> 4];
                 out += hex[b & 0x0F];
             }
-            continue;
+        } else {
+            out += character == "\\" ? "\\\\" : character;
         }
-        if (point == '\\') {
-            out += '\\';
-        }
-        out += text.substr(at, length);
-        at += length;
-    }
+        return true;
+    });
     return out;
 }
 
