@@ -15,9 +15,11 @@ namespace rs {
 
 namespace {
 
-// The mesh program in four variants: with or without the shadow look-up (only levels with a
-// shadow map pay for it), and with fog per pixel or per vertex. Fog per vertex is the same
-// picture wherever a copy is small, or lies wholly nearer than where the fog starts.
+// The mesh program in eight variants: with or without the shadow look-up (only levels with a
+// shadow map pay for it), with or without a texture (most materials have none, and a filtered
+// look-up of the plain white one costs as much as the rest of the lighting), and with fog per
+// pixel or per vertex. Fog per vertex is the same picture wherever a copy is small, or lies
+// wholly nearer than where the fog starts.
 constexpr const char* meshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -110,7 +112,11 @@ float sunlight() {
 #endif
 
 void main() {
+#ifdef TEXTURED
     vec4 base = texture(uTexture, vUv) * vColor;
+#else
+    vec4 base = vColor;
+#endif
     vec3 n = normalize(vNormal);
     float diffuse = max(dot(n, uToLight), 0.0);
     float light = diffuse > 0.0 ? sunlight() : 1.0;
@@ -204,11 +210,12 @@ float shadowRangeFor(int size) {
 
 SceneRenderer::SceneRenderer(TextureCache& textures, Log& log)
     : textures_(textures), log_(log), scenery_(meshes_) {
-    const char* variants[4] = {"", "#define FOG_PER_VERTEX\n", "#define SHADOWS\n",
-                               "#define SHADOWS\n#define FOG_PER_VERTEX\n"};
     for (size_t i = 0; i < meshPrograms_.size(); ++i) {
+        const std::string defines = std::string((i & 4) != 0 ? "#define SHADOWS\n" : "") +
+                                    ((i & 2) != 0 ? "#define TEXTURED\n" : "") +
+                                    ((i & 1) != 0 ? "#define FOG_PER_VERTEX\n" : "");
         meshPrograms_[i] =
-            std::make_unique<ShaderProgram>("mesh", meshVertex, meshFragment, variants[i]);
+            std::make_unique<ShaderProgram>("mesh", meshVertex, meshFragment, defines.c_str());
     }
     shadowProgram_ = std::make_unique<ShaderProgram>("shadow", shadowVertex, shadowFragment);
     skyProgram_ = std::make_unique<ShaderProgram>("sky", skyVertex, skyFragment);
@@ -392,8 +399,8 @@ void SceneRenderer::draw(const Scene& scene, int width, int height, int shadowMa
 
     glClear(GL_DEPTH_BUFFER_BIT);
     const glm::vec3 fogColor = horizonOf(*camera);
-    for (bool perVertex : {false, true}) {
-        ShaderProgram& program = meshProgram(shadows, perVertex);
+    for (int variant = 0; variant < 4; ++variant) {
+        ShaderProgram& program = meshProgram(shadows, (variant & 2) != 0, (variant & 1) != 0);
         program.use();
         program.set("uViewProjection", viewProjection);
         program.set("uToLight", toSun);
@@ -466,20 +473,30 @@ void SceneRenderer::drawOpaque(const Frustum& frustum, const glm::vec3& eye, flo
         }
     }
     std::sort(cellsSeen_.begin(), cellsSeen_.end());
-    for (const auto& [distance, index] : cellsSeen_) {
-        const StaticScenery::Cell& cell = cells[index];
-        const glm::vec3 farthest =
-            glm::max(glm::abs(cell.lowest - eye), glm::abs(cell.highest - eye));
-        const bool beforeFog = glm::length(farthest) < fogStart;
-        for (size_t b = cell.firstBatch; b < cell.firstBatch + cell.batchCount; ++b) {
-            const StaticScenery::Batch& batch = scenery_.batches()[b];
-            meshProgram(shadows, beforeFog || batch.largestRadius <= smallRadius).use();
-            glBindTexture(GL_TEXTURE_2D, batch.texture);
-            const GpuMesh& mesh = scenery_.mesh(batch.shape);
-            mesh.draw(batch.vertexArray, batch.count);
-            stats_.add(mesh.triangles() * batch.count);
+    const GLuint plain = textures_.of(nullptr);
+    // The ground and other flat planes after everything standing on them, so the rasteriser
+    // shades only the ground that shows between the blocks.
+    for (bool planes : {false, true}) {
+        for (const auto& [distance, index] : cellsSeen_) {
+            const StaticScenery::Cell& cell = cells[index];
+            const glm::vec3 farthest =
+                glm::max(glm::abs(cell.lowest - eye), glm::abs(cell.highest - eye));
+            const bool beforeFog = glm::length(farthest) < fogStart;
+            for (size_t b = cell.firstBatch; b < cell.firstBatch + cell.batchCount; ++b) {
+                const StaticScenery::Batch& batch = scenery_.batches()[b];
+                if ((batch.shape == PrimitiveShape::Plane) != planes) {
+                    continue;
+                }
+                meshProgram(shadows, batch.texture != plain,
+                            beforeFog || batch.largestRadius <= smallRadius)
+                    .use();
+                glBindTexture(GL_TEXTURE_2D, batch.texture);
+                const GpuMesh& mesh = scenery_.mesh(batch.shape);
+                mesh.draw(batch.vertexArray, batch.count);
+                stats_.add(mesh.triangles() * batch.count);
+            }
+            drawnMeshes_ += planes ? 0 : cell.copies;
         }
-        drawnMeshes_ += cell.copies;
     }
 }
 
@@ -638,7 +655,7 @@ void SceneRenderer::drawBatches(const std::vector<const DrawItem*>& items, Pass 
             batch_.push_back(items[i]->instance);
         }
         if (pass == Pass::Lit) {
-            meshProgram(shadows, fogPerVertex(first)).use();
+            meshProgram(shadows, first.texture != textures_.of(nullptr), fogPerVertex(first)).use();
         }
         glBindTexture(GL_TEXTURE_2D, first.texture);
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);

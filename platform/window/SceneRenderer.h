@@ -78,9 +78,9 @@ private:
     void drawSky(const Camera& camera, float aspect);
     void drawShadowMap(const glm::mat4& viewProjection, const glm::vec3& eye, float farClip,
                        int size);
-    // The mesh program for shadows or none, and fog per vertex or per pixel.
-    ShaderProgram& meshProgram(bool shadows, bool fogPerVertex) {
-        return *meshPrograms_[(shadows ? 2 : 0) + (fogPerVertex ? 1 : 0)];
+    // The mesh program for shadows or none, a texture or none, and fog per vertex or per pixel.
+    ShaderProgram& meshProgram(bool shadows, bool textured, bool fogPerVertex) {
+        return *meshPrograms_[(shadows ? 4 : 0) + (textured ? 2 : 0) + (fogPerVertex ? 1 : 0)];
     }
     // Draws the static cells the view sees, nearest first, then the items that move, in runs
     // sharing a mesh, a texture and a fog with one call each.
@@ -95,7 +95,7 @@ private:
     TextureCache& textures_;
     Log& log_;
     std::string error_;
-    std::array<std::unique_ptr<ShaderProgram>, 4> meshPrograms_;
+    std::array<std::unique_ptr<ShaderProgram>, 8> meshPrograms_;
     std::unique_ptr<ShaderProgram> shadowProgram_;
     std::unique_ptr<ShaderProgram> skyProgram_;
     ParticleRenderer particles_;

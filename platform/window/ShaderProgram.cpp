@@ -84,6 +84,10 @@ void ShaderProgram::set(const char* uniform, int v) {
     glUniform1i(location(uniform), v);
 }
 
+void ShaderProgram::set(const char* uniform, const glm::vec2& v) {
+    glUniform2f(location(uniform), v.x, v.y);
+}
+
 void ShaderProgram::set(const char* uniform, const glm::vec3& v) {
     glUniform3f(location(uniform), v.x, v.y, v.z);
 }

@@ -28,6 +28,7 @@ public:
     void use() const { glUseProgram(program_); }
     void set(const char* uniform, float v);
     void set(const char* uniform, int v);
+    void set(const char* uniform, const glm::vec2& v);
     void set(const char* uniform, const glm::vec3& v);
     void set(const char* uniform, const Color& v);
     void set(const char* uniform, const glm::mat4& v);
