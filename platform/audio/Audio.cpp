@@ -119,6 +119,7 @@ void AudioSource::describe(Describe<AudioSource>& d) {
         .optional()
         .bind("volume", &AudioSource::volume)
         .optional()
+        .range(0, 1)
         .bind("playOnAwake", &AudioSource::playOnAwake)
         .optional();
 }

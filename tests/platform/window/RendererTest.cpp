@@ -37,8 +37,8 @@ protected:
 
     static SceneObject& camera(Scene& s, const char* name, Vec3 at, Vec3 euler, float farClip) {
         SceneObject& o = s.addObject(name);
-        o.transform().localPosition = at;
-        o.transform().localRotation = Quat::fromEulerDegrees(euler);
+        o.setLocalPosition(at);
+        o.setLocalRotation(Quat::fromEulerDegrees(euler));
         auto& cam = o.addComponent<Camera>();
         cam.farClip = farClip;
         cam.background = {0, 0, 1, 1};
@@ -48,7 +48,7 @@ protected:
     static MeshRenderer& box(Scene& s, Vec3 at, Vec3 size, Material& m, const char* mesh = "box",
                              const char* name = "Box") {
         SceneObject& o = s.addObject(name);
-        o.transform().localPosition = at;
+        o.setLocalPosition(at);
         auto& r = o.addComponent<MeshRenderer>();
         r.mesh = mesh;
         r.size = size;
@@ -144,7 +144,7 @@ TEST_F(RendererTest, ParticlesGlowWhereTheirEffectEmitsAndNotOnceHidden) {
     harness.start([&](Scene& s) {
         camera(s, "Main", {0, 1, -5}, {0, 0, 0}, 100);
         SceneObject& marker = s.addObject("Marker");
-        marker.transform().localPosition = {0, 0.6f, 0};
+        marker.setLocalPosition({0, 0.6f, 0});
         auto& effect = marker.addComponent<ParticleEffect>();
         effect.radius = 0;
         effect.speed = 0.2f;
@@ -175,8 +175,8 @@ TEST_F(RendererTest, LabelInTheWorldShowsOnItsFaceOnly) {
             camera(s, "Main", {0, 1, -4}, {0, 0, 0}, 100).getComponent<Camera>()->background = {
                 0, 0, 0, 1};
             SceneObject& plate = s.addObject("Plate");
-            plate.transform().localPosition = {0, 1, 0};
-            plate.transform().localRotation = Quat::fromEulerDegrees({0, turn, 0});
+            plate.setLocalPosition({0, 1, 0});
+            plate.setLocalRotation(Quat::fromEulerDegrees({0, turn, 0}));
             auto& label = plate.addComponent<Text>();
             label.text = "HH";
             label.fontSize = 60;
@@ -232,7 +232,7 @@ TEST_F(RendererTest, SceneryThatStandsStillIsDrawnFromItsCellsAsBefore) {
     EXPECT_GT(red, 5);
 
     // A block that moves leaves its cell and shows where it went.
-    harness.scene().find("Block")->transform().localPosition = {0, 8, 10};
+    harness.scene().find("Block")->setLocalPosition({0, 8, 10});
     const Picture moved = drawFrames(renderer, 1, 64, 1024);
     EXPECT_GT(moved.largestDifference(fromCells), 40);
 }
@@ -253,7 +253,7 @@ TEST_F(RendererTest, FogIsTheSameOnSmallAndLargeMeshesAtTheSameDistance) {
     EXPECT_NEAR(small.g, wide.g, 3);
     EXPECT_NEAR(small.b, wide.b, 3);
     // Between the wall's own colour, where it stands before the fog, and the haze.
-    harness.scene().find("Small")->transform().localPosition = {-2.1f, 0, 20};
+    harness.scene().find("Small")->setLocalPosition({-2.1f, 0, 20});
     const Pixel clear = drawScene(64, 0).at(26, 32);
     EXPECT_GT(std::abs(clear.r - small.r), 15);
     EXPECT_GT(std::abs(haze.r - small.r), 15);
