@@ -11,7 +11,7 @@
 #include <system_error>
 #include <vector>
 
-#include "app/Autoplay.h"
+#include "app/autoplay/Autoplay.h"
 #include "app/Game.h"
 #include "app/NumberText.h"
 #include "app/PlayScript.h"

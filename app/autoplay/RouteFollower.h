@@ -11,10 +11,12 @@ namespace rs {
 
 // What the follower asks of the vehicle this frame. Steering is -1 (full left) to 1 (full
 // right), a positive value turning a vehicle that faces +z towards +x.
+// The pedals act in the gear's direction: with `reverse` the throttle drives backwards.
 struct DriveDemand {
     float throttle = 0;
     float brake = 0;
     float steer = 0;
+    bool reverse = false;
 };
 
 class RouteFollower {
@@ -51,6 +53,10 @@ public:
     // Progress along the path only moves forwards, so a loop in the route is driven in order.
     DriveDemand drive(Vec3 position, Vec3 forward, float speedKmh);
 
+    // Where the path leads from `position`: its point `ahead` metres beyond the point nearest
+    // to `position`, searched from where the vehicle last was on it.
+    Vec3 leadPoint(Vec3 position, float ahead) const;
+
     // Path length still ahead of the vehicle's last projected position, in metres.
     float remaining() const;
     // The speed planned at the vehicle's last projected position, in km/h.
@@ -59,6 +65,11 @@ public:
     const std::vector<Vec3>& path() const { return path_; }
 
 private:
+    struct Projection {
+        std::size_t segment;
+        float along;
+    };
+    Projection nearest(Vec3 position) const;
     void project(Vec3 position);
     Vec3 pointAt(float distance) const;
     float speedLimitAt(float distance) const;

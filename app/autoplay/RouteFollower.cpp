@@ -1,11 +1,15 @@
 // Route follower: lane path from the route, speeds planned back from corners and the stop, pure
 // pursuit.
-#include "app/RouteFollower.h"
+#include "app/autoplay/RouteFollower.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "app/autoplay/Flat.h"
+
 namespace rs {
+
+using namespace flat;
 
 namespace {
 
@@ -25,34 +29,6 @@ constexpr float cornerExit = 10.0f;
 constexpr float projectionWindow = 40.0f;
 // Seconds of travel ahead at which the speed plan is read.
 constexpr float anticipation = 0.5f;
-
-struct Flat {
-    float x, z;
-};
-
-Flat flat(Vec3 v) {
-    return {v.x, v.z};
-}
-float length(Flat a) {
-    return std::hypot(a.x, a.z);
-}
-Flat unit(Flat a) {
-    float l = length(a);
-    return l > 0 ? Flat{a.x / l, a.z / l} : Flat{0, 0};
-}
-float dot(Flat a, Flat b) {
-    return a.x * b.x + a.z * b.z;
-}
-// Facing +z, the right-hand side is +x.
-Flat rightOf(Flat d) {
-    return {d.z, -d.x};
-}
-Flat between(Vec3 from, Vec3 to) {
-    return {to.x - from.x, to.z - from.z};
-}
-Vec3 shifted(Vec3 p, Flat by) {
-    return {p.x + by.x, p.y, p.z + by.z};
-}
 
 }  // namespace
 
@@ -115,16 +91,15 @@ float RouteFollower::remaining() const {
     return path_.empty() ? 0 : std::max(0.0f, along_.back() - progress_);
 }
 
-void RouteFollower::project(Vec3 position) {
-    Flat p = flat(position);
+RouteFollower::Projection RouteFollower::nearest(Vec3 position) const {
+    Flat p = of(position);
     float bestDistance = 1e30f;
-    std::size_t bestSegment = segment_;
-    float bestAlong = progress_;
+    Projection best{segment_, progress_};
     for (std::size_t i = segment_; i + 1 < path_.size(); ++i) {
         if (along_[i] > progress_ + projectionWindow) {
             break;
         }
-        Flat a = flat(path_[i]);
+        Flat a = of(path_[i]);
         Flat ab = between(path_[i], path_[i + 1]);
         float len = length(ab);
         float t =
@@ -133,12 +108,23 @@ void RouteFollower::project(Vec3 position) {
         float d = length({p.x - closest.x, p.z - closest.z});
         if (d < bestDistance) {
             bestDistance = d;
-            bestSegment = i;
-            bestAlong = along_[i] + len * t;
+            best = {i, along_[i] + len * t};
         }
     }
-    segment_ = bestSegment;
-    progress_ = std::max(progress_, bestAlong);
+    return best;
+}
+
+void RouteFollower::project(Vec3 position) {
+    Projection at = nearest(position);
+    segment_ = at.segment;
+    progress_ = std::max(progress_, at.along);
+}
+
+Vec3 RouteFollower::leadPoint(Vec3 position, float ahead) const {
+    if (!hasRoute()) {
+        return position;
+    }
+    return pointAt(nearest(position).along + ahead);
 }
 
 // Beyond the end the last leg is carried straight on, so the vehicle stays aimed along the slot.
@@ -178,7 +164,7 @@ DriveDemand RouteFollower::drive(Vec3 position, Vec3 forward, float speedKmh) {
     Vec3 target =
         pointAt(progress_ + settings_.lookAheadMetres + settings_.lookAheadSeconds * speed);
 
-    Flat heading = unit(flat(forward));
+    Flat heading = unit(of(forward));
     Flat toTarget = between(position, target);
     float reach = std::max(length(toTarget), 1.0f);
     Flat aim = unit(toTarget);

@@ -1,0 +1,28 @@
+// Tow player: the hook once, then the winch held to the end of the tow.
+#include "app/autoplay/TowPlayer.h"
+
+#include "app/autoplay/PanelControls.h"
+#include "platform/input/Controls.h"
+
+namespace rs {
+
+void TowPlayer::play(Context& context) {
+    if (!hooked_) {
+        std::string hook = findControl(context.panel, context.registry, "TamirManager.KancaTak");
+        if (!hook.empty() && context.controls.click(hook).answered()) {
+            context.say("hooks the car");
+            hooked_ = true;
+        }
+        return;
+    }
+    if (!winch_.down()) {
+        winch_ = HeldControl(
+            findControl(context.panel, context.registry, "TamirManager.AracCekDown"), {});
+        winch_.set(context.controls, true);
+        if (winch_.down()) {
+            context.say("holds the winch");
+        }
+    }
+}
+
+}  // namespace rs
