@@ -242,7 +242,14 @@ public:
             ctx_.instanceRoot = p.instanceRoot;
             ctx_.component = p.type->name;
             for (const auto& [key, value] : p.entry->items()) {
-                if (key != "type" && p.type->binding(key) == nullptr) {
+                if (key == "enabled") {
+                    ctx_.field = key;
+                    if (value.is_boolean()) {
+                        p.component->setEnabled(value.get<bool>());
+                    } else {
+                        ctx_.fail("expected true or false");
+                    }
+                } else if (key != "type" && p.type->binding(key) == nullptr) {
                     ctx_.field = key;
                     ctx_.fail("unknown field");
                 }

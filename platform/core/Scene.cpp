@@ -236,8 +236,19 @@ void Scene::dropFinishedRoutines() {
     std::erase_if(routines_, [](const std::unique_ptr<RoutineSlot>& s) { return s->stopped; });
 }
 
-void Scene::scheduleCall(Component& owner, std::function<void()> call, double seconds) {
-    calls_.push_back({&owner, std::move(call), runtime_->time() + seconds, callOrder_++});
+void Scene::scheduleCall(Component& owner, std::function<void()> call, double seconds,
+                         std::string key) {
+    calls_.push_back(
+        {&owner, std::move(call), runtime_->time() + seconds, callOrder_++, std::move(key)});
+}
+
+// Marked done, not erased: a due call may cancel another that falls due in the same frame.
+void Scene::cancelCalls(const Component& owner, const std::string& key) {
+    for (ScheduledCall& c : calls_) {
+        if (c.owner == &owner && c.key == key) {
+            c.done = true;
+        }
+    }
 }
 
 // Scheduled calls first, in the order they fall due, then the timed sequences whose wait is
@@ -261,6 +272,9 @@ void Scene::runDueCalls() {
                                             : calls_[a].order < calls_[b].order;
     });
     for (size_t i : due) {
+        if (calls_[i].done) {
+            continue;
+        }
         // Copied out: the call may schedule more, which can reallocate the list.
         std::function<void()> call = std::move(calls_[i].call);
         calls_[i].done = true;

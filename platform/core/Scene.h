@@ -155,6 +155,7 @@ private:
         std::function<void()> call;
         double at;
         std::uint64_t order;
+        std::string key;
         bool done = false;
     };
 
@@ -177,7 +178,9 @@ private:
     void componentHidden(Component& component);
     void startRoutine(Component& owner, Routine routine);
     void stopRoutines(const Component& owner);
-    void scheduleCall(Component& owner, std::function<void()> call, double seconds);
+    void scheduleCall(Component& owner, std::function<void()> call, double seconds,
+                      std::string key);
+    void cancelCalls(const Component& owner, const std::string& key);
     void requestRemoval(SceneObject& object);
 
     void runStarted(HookList list, void (Component::*hook)());
