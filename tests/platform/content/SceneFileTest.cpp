@@ -286,6 +286,12 @@ INSTANTIATE_TEST_SUITE_P(
                   });
               },
               {"object 'Canvas/Volume'", "field 'onValueChanged[0]'", "true or false"}},
+        Fault{"EnabledThatIsNotTrueOrFalse",
+              [] {
+                  return changed(
+                      [](json& s) { canvasChild(s, 1)["components"][0]["enabled"] = 0; });
+              },
+              {"object 'Canvas/Bar'", "field 'enabled'"}},
         Fault{"RecordFieldMissing",
               [] { return changed([](json& s) { lidStates(s)[0].erase("length"); }); },
               {"object 'Canvas/Lid'", "field 'states[0].length'"}},
@@ -346,6 +352,51 @@ TEST_F(SceneFileTest, AnimatorStateEndsOnceAndFiresItsWiredEvent) {
     h.steps(3, 0.2);
     EXPECT_EQ(component<Shop>("Shop").bought, 1);
     EXPECT_FLOAT_EQ(lid.normalizedTime(), 1.0f);
+}
+
+// The tracks of a template's animator move the copy's own objects, blended between keys on
+// the scaled clock, and hold the last key at the end.
+TEST_F(SceneFileTest, AnimatorTracksMoveTheCopysObjectsBetweenTheirKeys) {
+    std::string error;
+    ASSERT_TRUE(load(R"({"objects": [
+      {"name": "Templates", "active": false, "children": [
+        {"name": "Truck", "components": [{"type": "Animator", "states": [
+          {"name": "Winch", "length": 2, "tracks": [{"target": "Templates/Truck/Hook", "keys": [
+            {"time": 0, "position": [0, 0, -6]},
+            {"time": 1, "position": [0, 1, -4], "rotation": [-20, 0, 0]},
+            {"time": 2, "position": [0, 1, -1]}]}]}]}],
+         "children": [{"name": "Hook", "position": [0, 0, -6]}]}]},
+      {"name": "Street", "position": [100, 0, 0]}]})",
+                     error))
+        << error;
+    SceneObject& copy =
+        h.scene().instantiate(*h.scene().find("Templates/Truck"), *h.scene().find("Street"));
+    SceneObject& hook = *h.scene().find("Street/Truck/Hook");
+    Animator& winch = *copy.getComponent<Animator>();
+    winch.play("Winch");
+
+    h.steps(3, 0.25);
+    EXPECT_FLOAT_EQ(hook.transform().localPosition.y, 0.75f);
+    EXPECT_FLOAT_EQ(hook.transform().localPosition.z, -4.5f);
+    EXPECT_NEAR(hook.worldPosition().x, 100, 1e-4);
+    winch.setSpeed(0);
+    h.steps(4, 0.25);
+    EXPECT_FLOAT_EQ(hook.transform().localPosition.z, -4.5f);
+    winch.setSpeed(1);
+    h.steps(8, 0.25);
+    EXPECT_EQ(hook.transform().localPosition, (Vec3{0, 1, -1}));
+    EXPECT_EQ(hook.transform().localRotation, Quat{});
+    EXPECT_EQ(h.scene().find("Templates/Truck/Hook")->transform().localPosition, (Vec3{0, 0, -6}));
+}
+
+// A component may start switched off ("enabled": false), as an image that shows only later.
+TEST_F(SceneFileTest, AComponentStartsSwitchedOffWhereTheFileSaysSo) {
+    std::string error;
+    ASSERT_TRUE(load(
+        changed([](json& s) { canvasChild(s, 1)["components"][0]["enabled"] = false; }), error))
+        << error;
+    EXPECT_FALSE(component<Image>("Canvas/Bar").enabled());
+    EXPECT_TRUE(component<Text>("Canvas/Title").enabled());
 }
 
 TEST_F(SceneFileTest, CopyAsChildRepointsReferencesInsideTheCopyAndWakesItOnceBound) {
