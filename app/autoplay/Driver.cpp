@@ -10,7 +10,6 @@
 #include "app/autoplay/PanelControls.h"
 #include "platform/core/SceneObject.h"
 #include "platform/input/Controls.h"
-#include "platform/nav/RoadNetwork.h"
 #include "platform/physics/Collider.h"
 #include "platform/vehicle/VehicleController.h"
 
@@ -29,6 +28,11 @@ constexpr float leadMetres = 12;
 constexpr float standingKmh = 1.5f;
 // At the end of the route once this close to its end (m).
 constexpr float arrivedMetres = 0.3f;
+constexpr float kmhPerMs = 3.6f;
+constexpr float degrees = 3.14159265f / 180.0f;
+// Backing up: the walking pace, and how far behind the rear axle the line is aimed at (m).
+constexpr float backingKmh = 4;
+constexpr float backingLookAhead = 3;
 
 RouteFollower::Settings followerSettings(VehicleController& car, float cruiseKmh) {
     RouteFollower::Settings settings;
@@ -45,11 +49,11 @@ Vec3 forwardOf(const VehicleController& car) {
 }  // namespace
 
 Driver::Driver(Controls& controls, const ComponentRegistry& registry, const SceneObject& panel,
-               VehicleController& car, RoadNetwork* roads, float cruiseKmh,
+               VehicleController& car, const RoutePlanner* streets, float cruiseKmh,
                std::function<void(const std::string&)> say)
     : controls_(controls),
       car_(car),
-      roads_(roads),
+      streets_(streets),
       say_(std::move(say)),
       follower_(followerSettings(car, cruiseKmh)),
       gas_(findAnyControl(panel, registry, "DrivingButtons.GasDown"), {}),
@@ -74,6 +78,11 @@ void Driver::setRoute(const std::vector<Vec3>& route, Vec3 destination) {
     }
 }
 
+void Driver::setPath(std::vector<Vec3> path) {
+    follower_.setPath(std::move(path));
+    turn_.reset();
+}
+
 bool Driver::drive(float dt) {
     if (!car_.engineRunning() && !startEngine_.empty() &&
         controls_.click(startEngine_).answered()) {
@@ -95,6 +104,38 @@ bool Driver::drive(float dt) {
     }
     apply(follower_.drive(at, forward, std::abs(speed)));
     return follower_.remaining() < arrivedMetres && std::abs(speed) < standingKmh;
+}
+
+// Pure pursuit for the rear axle, which moves backwards along the vehicle's heading: the wheel
+// turned right swings the rear to the vehicle's right.
+bool Driver::backTo(Vec3 stop, Vec3 facing) {
+    Flat way = unit(of(facing));
+    Vec3 at = car_.object().worldPosition();
+    Flat forward = unit(of(forwardOf(car_)));
+    float speed = car_.forwardSpeedKmh();
+    float left = dot(between(at, stop), scaled(way, -1));
+    DriveDemand demand;
+    demand.reverse = true;
+    if (left <= 0) {
+        demand.brake = 1;
+        apply(demand);
+        return std::abs(speed) < standingKmh;
+    }
+    Vec3 rear = shifted(at, scaled(forward, -car_.tuning.wheelbase / 2));
+    Vec3 onLine = shifted(stop, scaled(way, dot(between(stop, rear), way)));
+    Vec3 aim = shifted(onLine, scaled(way, -backingLookAhead));
+    Flat toAim = between(rear, aim);
+    float alpha = signedAngle(scaled(forward, -1), unit(toAim));
+    float curvature = 2 * std::sin(alpha) / std::max(length(toAim), 1.0f);
+    float wheel = std::atan(curvature * car_.tuning.wheelbase);
+    demand.steer = std::clamp(-wheel / (car_.tuning.maxSteerAngle * degrees), -1.0f, 1.0f);
+    // Slowing into the stop at the braking a walking pace needs.
+    float want = std::min(backingKmh, std::sqrt(2 * 1.5f * left) * kmhPerMs);
+    float error = want - std::abs(speed);
+    demand.throttle = std::clamp(error / 3.0f, 0.0f, 1.0f);
+    demand.brake = std::clamp((-error - 1.0f) / 3.0f, 0.0f, 1.0f);
+    apply(demand);
+    return false;
 }
 
 void Driver::apply(const DriveDemand& demand) {
@@ -164,38 +205,17 @@ void Driver::letGo() {
 
 TurnRound::Street Driver::streetAt(Vec3 position, Vec3 lead) const {
     TurnRound::Street street{position, lead, streetHalfWidth};
-    if (roads_ == nullptr) {
+    std::optional<RoutePlanner::Piece> piece =
+        streets_ == nullptr ? std::nullopt : streets_->nearestPiece(position);
+    if (!piece) {
         return street;
     }
-    const RoadGraph& graph = roads_->graph();
-    float nearest = 1e30f;
-    for (const std::vector<int>& road : roads_->Roads) {
-        for (std::size_t i = 0; i + 1 < road.size(); ++i) {
-            if (road[i] < 0 || road[i] >= graph.nodeCount() || road[i + 1] < 0 ||
-                road[i + 1] >= graph.nodeCount()) {
-                continue;
-            }
-            Vec3 a = graph.node(road[i]);
-            Vec3 b = graph.node(road[i + 1]);
-            Flat ab = between(a, b);
-            float span = dot(ab, ab);
-            if (span <= 0) {
-                continue;
-            }
-            float t = std::clamp(dot(between(a, position), ab) / span, 0.0f, 1.0f);
-            Vec3 closest = shifted(a, scaled(ab, t));
-            float distance = length(between(closest, position));
-            if (distance < nearest) {
-                nearest = distance;
-                Flat way = unit(ab);
-                if (dot(way, of(lead)) < 0) {
-                    way = scaled(way, -1);
-                }
-                street.centre = closest;
-                street.along = {way.x, 0, way.z};
-            }
-        }
+    Flat way = unit(between(streets_->node(piece->a), streets_->node(piece->b)));
+    if (dot(way, of(lead)) < 0) {
+        way = scaled(way, -1);
     }
+    street.centre = streets_->onCentreLine(*piece, position);
+    street.along = {way.x, 0, way.z};
     return street;
 }
 

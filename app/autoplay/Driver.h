@@ -9,6 +9,7 @@
 
 #include "app/autoplay/HeldControl.h"
 #include "app/autoplay/RouteFollower.h"
+#include "app/autoplay/RoutePlanner.h"
 #include "app/autoplay/TurnRound.h"
 #include "platform/core/Types.h"
 
@@ -16,7 +17,6 @@ namespace rs {
 
 class ComponentRegistry;
 class Controls;
-class RoadNetwork;
 class SceneObject;
 class VehicleController;
 
@@ -26,10 +26,10 @@ public:
     static constexpr float streetHalfWidth = 5;
 
     // `panel`: the driving panel, whose pedals, wheel buttons, gear buttons and engine button are
-    // found by what they do; `roads` the city's streets (none: every street is taken as wide as
-    // the city's); `say` hears one line for each manoeuvre.
+    // found by what they do; `streets` the city's (none: the vehicle turns round on a street as
+    // wide as the city's, laid the way the route leads); `say` hears one line for each manoeuvre.
     Driver(Controls& controls, const ComponentRegistry& registry, const SceneObject& panel,
-           VehicleController& car, RoadNetwork* roads, float cruiseKmh,
+           VehicleController& car, const RoutePlanner* streets, float cruiseKmh,
            std::function<void(const std::string&)> say);
 
     // A route to follow: the guide's waypoints along the road centre lines, ending at
@@ -38,7 +38,20 @@ public:
     // One frame along the route, `dt` seconds after the last; true once the vehicle stands at its
     // end. It starts the engine first where it is off.
     bool drive(float dt);
+    // A path laid out already (RouteFollower::setPath), never turned round for.
+    void setPath(std::vector<Vec3> path);
+    // The lane path a route would be followed on.
+    std::vector<Vec3> lanePath(const std::vector<Vec3>& route, Vec3 destination) const {
+        return follower_.lanePath(route, destination);
+    }
     bool turningRound() const { return turn_.has_value(); }
+    // The cruising speed of the routes set from now on.
+    void setCruise(float kmh) { follower_.setCruise(kmh); }
+
+    // One frame of backing up at walking pace along the line through `stop` that the vehicle
+    // faces along as `facing`, its rear axle kept on the line; true once its centre stands at
+    // `stop` (or beyond).
+    bool backTo(Vec3 stop, Vec3 facing);
     // Metres of the route still ahead.
     float remaining() const { return follower_.remaining(); }
 
@@ -60,7 +73,7 @@ private:
 
     Controls& controls_;
     VehicleController& car_;
-    RoadNetwork* roads_;
+    const RoutePlanner* streets_;
     std::function<void(const std::string&)> say_;
     RouteFollower follower_;
     std::optional<TurnRound> turn_;

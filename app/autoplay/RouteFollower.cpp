@@ -33,6 +33,11 @@ constexpr float anticipation = 0.5f;
 }  // namespace
 
 void RouteFollower::setRoute(const std::vector<Vec3>& polyline, Vec3 destination) {
+    setPath(lanePath(polyline, destination));
+}
+
+std::vector<Vec3> RouteFollower::lanePath(const std::vector<Vec3>& polyline,
+                                          Vec3 destination) const {
     std::vector<Vec3> centre;
     for (const Vec3& p : polyline) {
         if (centre.empty() || length(between(centre.back(), p)) >= samePoint) {
@@ -43,7 +48,7 @@ void RouteFollower::setRoute(const std::vector<Vec3>& polyline, Vec3 destination
         centre.pop_back();
     }
 
-    path_.clear();
+    std::vector<Vec3> path;
     const float offset = settings_.laneOffset;
     for (std::size_t i = 0; i < centre.size(); ++i) {
         Flat in = i > 0 ? unit(between(centre[i - 1], centre[i])) : Flat{0, 0};
@@ -55,17 +60,27 @@ void RouteFollower::setRoute(const std::vector<Vec3>& polyline, Vec3 destination
         float bend = 1 + dot(in, out);
         if (bend < 0.2f) {
             // Turning back on itself: the miter would reach far out, so go round the end.
-            path_.push_back(shifted(centre[i], {rIn.x * offset, rIn.z * offset}));
-            path_.push_back(shifted(centre[i], {rOut.x * offset, rOut.z * offset}));
+            path.push_back(shifted(centre[i], {rIn.x * offset, rIn.z * offset}));
+            path.push_back(shifted(centre[i], {rOut.x * offset, rOut.z * offset}));
         } else {
             float k = offset / bend;
-            path_.push_back(shifted(centre[i], {(rIn.x + rOut.x) * k, (rIn.z + rOut.z) * k}));
+            path.push_back(shifted(centre[i], {(rIn.x + rOut.x) * k, (rIn.z + rOut.z) * k}));
         }
     }
-    while (!path_.empty() && length(between(path_.back(), destination)) < destinationReach) {
-        path_.pop_back();
+    while (!path.empty() && length(between(path.back(), destination)) < destinationReach) {
+        path.pop_back();
     }
-    path_.push_back(destination);
+    path.push_back(destination);
+    return path;
+}
+
+void RouteFollower::setPath(std::vector<Vec3> path) {
+    path_.clear();
+    for (const Vec3& p : path) {
+        if (path_.empty() || length(between(path_.back(), p)) >= samePoint) {
+            path_.push_back(p);
+        }
+    }
 
     along_.assign(path_.size(), 0);
     cornerSpeed_.assign(path_.size(), settings_.cruiseKmh / kmhPerMs);

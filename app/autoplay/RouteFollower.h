@@ -47,7 +47,13 @@ public:
     // A new route: the guide's polyline along the road centre lines, ending at `destination`,
     // which lies in the lane the follower arrives in. The path keeps to the lane on the right.
     void setRoute(const std::vector<Vec3>& polyline, Vec3 destination);
+    // The lane path setRoute follows for a route.
+    std::vector<Vec3> lanePath(const std::vector<Vec3>& polyline, Vec3 destination) const;
+    // A path laid out already, in whatever lane it keeps; it ends where the vehicle stops.
+    void setPath(std::vector<Vec3> path);
     bool hasRoute() const { return path_.size() >= 2; }
+    // The cruising speed of the paths set from now on.
+    void setCruise(float kmh) { settings_.cruiseKmh = kmh; }
 
     // The demand for a vehicle at `position` facing `forward` (any length) at `speedKmh`.
     // Progress along the path only moves forwards, so a loop in the route is driven in order.

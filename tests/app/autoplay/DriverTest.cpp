@@ -41,9 +41,9 @@ TEST_P(DriverInTheCity, TurnsRoundOnTheStreetAndParksInTheSlot) {
 
     std::vector<std::string> said;
     Scene& scene = *city.game.runtime().activeScene();
+    RoutePlanner streets(*scene.findObjectOfType<RoadNetwork>());
     Driver driver(city.game.controls(), city.game.runtime().registry(), *city.manager->SurusPanel,
-                  car, scene.findObjectOfType<RoadNetwork>(), 48,
-                  [&](const std::string& line) { said.push_back(line); });
+                  car, &streets, 48, [&](const std::string& line) { said.push_back(line); });
     std::vector<Vec3> route;
     float widest = 0;
     bool arrived = false;
@@ -69,7 +69,10 @@ TEST_P(DriverInTheCity, TurnsRoundOnTheStreetAndParksInTheSlot) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ChainedMissions, DriverInTheCity,
-                         ::testing::Values(Leg{2, {3, 1, 367.5f}, 0}, Leg{6, {-3, 1, 209}, 0}));
+                         ::testing::Values(Leg{2, {3, 1, 367.5f}, 0}, Leg{6, {-3, 1, 209}, 0}),
+                         [](const ::testing::TestParamInfo<Leg>& p) {
+                             return "ToMission" + std::to_string(p.param.mission);
+                         });
 
 }  // namespace
 }  // namespace rs
