@@ -6,15 +6,14 @@
 #include <memory>
 #include <vector>
 
+#include "app/GameTypes.h"
 #include "bench/AllocationCounter.h"
 #include "platform/Engine.h"
-#include "platform/nav/NavTypes.h"
 #include "platform/nav/RoadNetwork.h"
 #include "platform/nav/RouteGuide.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/physics/PhysicsTrigger.h"
-#include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/TriggerVolume.h"
@@ -23,7 +22,6 @@
 #include "platform/vehicle/PlayerCamera.h"
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/VehicleDynamics.h"
-#include "platform/vehicle/VehicleTypes.h"
 
 namespace {
 
@@ -130,7 +128,7 @@ public:
                 solid(blocks, {80, 0.15f, 0.3f}, c + Vec3{0, 0.075f, 57});
                 solid(blocks, {0.3f, 0.15f, 80}, c + Vec3{43, 0.075f, 0});
                 solid(blocks, {0.3f, 0.15f, 80}, c + Vec3{57, 0.075f, 0});
-                roads.addChild("J").transform().localPosition = c + Vec3{50, 0, 50};
+                roads.addChild("J").setLocalPosition(c + Vec3{50, 0, 50});
             }
         }
         RoadNetwork& network = roads.addComponent<RoadNetwork>();
@@ -145,13 +143,13 @@ public:
         }
         for (int i = 0; i < 4; ++i) {
             SceneObject& slot = s.addObject("Slot");
-            slot.transform().localPosition = {i * 8.0f - 12, 1, 40};
+            slot.setLocalPosition({i * 8.0f - 12, 1, 40});
             slot.addComponent<TriggerVolume>().size = {3, 3, 6};
         }
         SceneObject& car = s.addObject("Car");
         car.setTag("Player");
-        car.transform().localPosition = {-900, 1, 50};
-        car.transform().localRotation = Quat::fromEulerDegrees({0, 90, 0});
+        car.setLocalPosition({-900, 1, 50});
+        car.setLocalRotation(Quat::fromEulerDegrees({0, 90, 0}));
         Collider& body = car.addComponent<Collider>();
         body.size = {1.9f, 1.1f, 5};
         body.center = {0, 0.3f, 0};
@@ -163,7 +161,7 @@ public:
         s.addObject("Camera").addComponent<PlayerCamera>();
         s.addObject("Panel").addComponent<DrivingButtons>();
         SceneObject& far = s.addObject("Destination");
-        far.transform().localPosition = {850, 0, 900};
+        far.setLocalPosition({850, 0, 900});
         s.addObject("Guide").addComponent<RouteGuide>().Points.push_back(&far);
         return true;
     }
@@ -171,7 +169,7 @@ public:
 private:
     static void solid(SceneObject& parent, Vec3 size, Vec3 at) {
         SceneObject& o = parent.addChild("Solid");
-        o.transform().localPosition = at;
+        o.setLocalPosition(at);
         o.addComponent<Collider>().size = size;
     }
 };
@@ -179,9 +177,7 @@ private:
 void DrivingFramesInCity(benchmark::State& state) {
     Log log;
     Engine engine(log, std::make_unique<MemoryPrefBackend>(), "en-US");
-    registerPhysicsTypes(engine.registry);
-    registerVehicleTypes(engine.registry);
-    registerNavTypes(engine.registry);
+    registerGameTypes(engine.registry);
     engine.runtime.addScene(1, "city", std::make_unique<CityScene>());
     std::string error;
     engine.runtime.loadScene(1, error);

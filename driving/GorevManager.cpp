@@ -33,7 +33,8 @@ void GorevManager::describe(Describe<GorevManager>& d) {
         .optional()
         .bind("AracObjeler", &GorevManager::AracObjeler)
         .bind("CamKonum", &GorevManager::CamKonum)
-        .property("HangiPanel", &GorevManager::kindNumber, &GorevManager::setKindNumber);
+        .property("HangiPanel", &GorevManager::kindNumber, &GorevManager::setKindNumber)
+        .range(0, 4);
 }
 
 int GorevManager::propsNeeded(Paneller kind) {

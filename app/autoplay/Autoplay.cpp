@@ -42,7 +42,9 @@ std::string grouped(long long value) {
     return format.grouped(value);
 }
 
-class Bot {
+}  // namespace
+
+class Autoplay::Bot {
 public:
     Bot(Game& game, const AutoplayOptions& options, std::ostream& out)
         : game_(game), options_(options), out_(out) {
@@ -50,32 +52,35 @@ public:
         cruiseKmh_ = static_cast<float>(44 + 8 * random.unit());
     }
 
-    int run() {
-        for (;;) {
-            game_.runtime().step(frameTime);
-            if (const auto& reason = game_.runtime().stopReason()) {
-                out_ << "autoplay: the run ended: " << *reason << "\n";
-                return 1;
-            }
-            Scene* scene = game_.runtime().activeScene();
-            if (scene != nullptr && scene->buildIndex() == Game::drivingScene) {
-                inCity(*scene);
-            } else {
-                inGarage();
-            }
-            if (completed_ >= options_.missions) {
-                out_ << "autoplay: " << completed_ << (completed_ == 1 ? " mission" : " missions")
-                     << " complete in " << oneDecimal(game_.runtime().time() - runStart_)
-                     << " s of game time: fees " << grouped(fees_) << ", money "
-                     << grouped(game_.prefs().getInt(keys::Para)) << "\n";
-                return 0;
-            }
-            if (game_.runtime().unscaledTime() - lastProgress_ > patience) {
-                out_ << where() << ": no progress for 5 minutes of game time" << position()
-                     << "; last event: " << lastEvent_ << "\n";
-                return 1;
-            }
+    std::optional<int> afterFrame() {
+        if (const auto& reason = game_.runtime().stopReason()) {
+            out_ << "autoplay: the run ended: " << *reason << "\n";
+            return 1;
         }
+        Scene* scene = game_.runtime().activeScene();
+        if (scene != nullptr && scene->buildIndex() == Game::drivingScene) {
+            inCity(*scene);
+        } else {
+            inGarage();
+        }
+        if (completed_ >= options_.missions) {
+            out_ << "autoplay: " << completed_ << (completed_ == 1 ? " mission" : " missions")
+                 << " complete in " << oneDecimal(game_.runtime().time() - runStart_)
+                 << " s of game time: fees " << grouped(fees_) << ", money "
+                 << grouped(game_.prefs().getInt(keys::Para)) << "\n";
+            return 0;
+        }
+        if (game_.runtime().unscaledTime() - lastProgress_ > patience) {
+            out_ << where() << ": no progress for 5 minutes of game time" << position()
+                 << "; last event: " << lastEvent_ << "\n";
+            return 1;
+        }
+        return std::nullopt;
+    }
+
+    bool onTheRoad() const {
+        Scene* scene = game_.runtime().activeScene();
+        return city_ != nullptr && scene == scene_ && city_->onTheRoad();
     }
 
 private:
@@ -165,10 +170,27 @@ private:
     std::unique_ptr<CityPlayer> city_;
 };
 
-}  // namespace
+Autoplay::Autoplay(Game& game, const AutoplayOptions& options, std::ostream& out)
+    : bot_(std::make_unique<Bot>(game, options, out)) {}
+
+Autoplay::~Autoplay() = default;
+
+std::optional<int> Autoplay::afterFrame() {
+    return bot_->afterFrame();
+}
+
+bool Autoplay::onTheRoad() const {
+    return bot_->onTheRoad();
+}
 
 int runAutoplay(Game& game, const AutoplayOptions& options, std::ostream& out) {
-    return Bot(game, options, out).run();
+    Autoplay bot(game, options, out);
+    for (;;) {
+        game.runtime().step(frameTime);
+        if (std::optional<int> code = bot.afterFrame()) {
+            return *code;
+        }
+    }
 }
 
 }  // namespace rs

@@ -167,6 +167,7 @@ void CityPlayer::ownRouteTo(Vec3 goal, Vec3 arriveAlong) {
 }
 
 void CityPlayer::play(bool goOn) {
+    onTheRoad_ = false;
     if (driver_ == nullptr) {
         return;
     }
@@ -199,6 +200,7 @@ void CityPlayer::play(bool goOn) {
     bool park = shown(manager_->ParkEt);
     bool parkAppeared = park && !parkWasShown_;
     parkWasShown_ = park;
+    onTheRoad_ = true;
     if (parkAppeared) {
         pressPark();
         return;

@@ -53,6 +53,9 @@ public:
     void play(bool goOn);
 
     const std::string& where() const { return where_; }
+    // The last frame was played on the road: driving, turning, backing or standing at the pump,
+    // not behind the black cover, a panel or a paused screen.
+    bool onTheRoad() const { return onTheRoad_; }
     Vec3 position() const;
 
 private:
@@ -110,6 +113,7 @@ private:
     bool parkWasShown_ = false;
     bool finishSeen_ = false;
     bool ownRoute_ = false;
+    bool onTheRoad_ = false;
     // The last trailer was left behind the vehicle at its checkpoint.
     bool trailerBehind_ = false;
     bool pickedUp_ = false;

@@ -11,10 +11,13 @@ namespace rs {
 
 void AnimatorKey::describe(Describe<AnimatorKey>& d) {
     d.bind("time", &AnimatorKey::time)
+        .range(0, 3600)
         .bind("position", &AnimatorKey::position)
         .optional()
+        .range(-100000, 100000)
         .bind("rotation", &AnimatorKey::rotation)
-        .optional();
+        .optional()
+        .range(-3600, 3600);
 }
 
 void AnimatorTrack::describe(Describe<AnimatorTrack>& d) {
@@ -24,6 +27,7 @@ void AnimatorTrack::describe(Describe<AnimatorTrack>& d) {
 void AnimatorState::describe(Describe<AnimatorState>& d) {
     d.bind("name", &AnimatorState::name)
         .bind("length", &AnimatorState::length)
+        .range(0.001, 3600)
         .bind("onEnd", &AnimatorState::onEnd)
         .optional()
         .bind("tracks", &AnimatorState::tracks)
@@ -43,6 +47,7 @@ void Animator::describe(Describe<Animator>& d) {
         .atLeast(1)
         .bind("speed", &Animator::speed)
         .optional()
+        .range(0, 100)
         .bind("defaultState", &Animator::defaultState)
         .optional()
         .op("Play", &Animator::play)
@@ -117,9 +122,9 @@ void Animator::pose() const {
         }
         float span = to->time - from->time;
         float w = span > 0 ? std::clamp((t - from->time) / span, 0.0f, 1.0f) : 1.0f;
-        Transform& pose = track.target->transform();
-        pose.localPosition = blend(from->position, to->position, w);
-        pose.localRotation = Quat::fromEulerDegrees(blend(from->rotation, to->rotation, w));
+        track.target->setLocalPosition(blend(from->position, to->position, w));
+        track.target->setLocalRotation(
+            Quat::fromEulerDegrees(blend(from->rotation, to->rotation, w)));
     }
 }
 

@@ -38,6 +38,7 @@ public:
             .bind("Rows", &Shop::Rows)
             .atLeast(2)
             .bind("Price", &Shop::Price)
+            .range(0, 1000000)
             .bind("Tint", &Shop::Tint)
             .optional()
             .bind("Paint", &Shop::Paint)
@@ -255,6 +256,17 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"BadTargetInAnOnClick",
               [] { return changed([](json& s) { buyCalls(s)[2]["target"] = "Canvas/Lisst"; }); },
               {"object 'Canvas/BuyBtn'", "field 'onClick[2]'", "Canvas/Lisst"}},
+        Fault{"CallToAnObjectWithTwoComponentsOfTheType",
+              [] {
+                  return changed([](json& s) {
+                      s["objects"][0]["components"].push_back(
+                          {{"type", "Shop"},
+                           {"Title", "Canvas/Title"},
+                           {"Price", 1},
+                           {"Rows", {"Canvas/List/Row0", "Canvas/List/Row1"}}});
+                  });
+              },
+              {"object 'Canvas/BuyBtn'", "field 'onClick[0]'", "two Shop components"}},
         Fault{"ArgumentOfTheWrongKind",
               [] { return changed([](json& s) { buyCalls(s)[1]["arg"] = "3"; }); },
               {"object 'Canvas/BuyBtn'", "field 'onClick[1]'"}},
@@ -304,6 +316,76 @@ INSTANTIATE_TEST_SUITE_P(
                       [](json& s) { canvasChild(s, 2)["children"][1]["name"] = "Row0"; });
               },
               {"object 'Canvas/List/Row0'"}}),
+    test::RowName{});
+
+// The shop scene with `component` added to Canvas/Title.
+std::function<std::string()> titleWith(json component) {
+    return [component] {
+        return changed([&](json& s) { canvasChild(s, 0)["components"].push_back(component); });
+    };
+}
+
+// Numbers a sane scene never holds, of each kind a binding has: each refused with the file, the
+// object, the field, the range and the number the file gave.
+INSTANTIATE_TEST_SUITE_P(
+    RangeFaults, SceneFileFaultTest,
+    testing::Values(
+        Fault{"ParticleRateOfTheLargestFloat",
+              titleWith({{"type", "ParticleEffect"}, {"rate", 3.4e38}}),
+              {"object 'Canvas/Title'", "component ParticleEffect", "field 'rate'",
+               "from 0 to 10000", "not 3.4e+38"}},
+        Fault{"NegativeParticleLifetime",
+              titleWith({{"type", "ParticleEffect"}, {"lifetime", -1}}),
+              {"object 'Canvas/Title'", "field 'lifetime'", "not -1"}},
+        Fault{"WholeNumberBelowItsRange",
+              [] { return changed([](json& s) { shopOf(s)["Price"] = -1; }); },
+              {"object 'Shop'", "component Shop", "field 'Price'", "from 0 to 1000000"}},
+        Fault{"CharacterLimitPastItsRange",
+              titleWith({{"type", "InputField"}, {"characterLimit", 2000000000}}),
+              {"object 'Canvas/Title'", "field 'characterLimit'", "not 2000000000"}},
+        Fault{"MeshOfANegativeSize",
+              titleWith({{"type", "MeshRenderer"}, {"size", {1, -2, 1}}}),
+              {"object 'Canvas/Title'", "component MeshRenderer", "field 'size'", "not -2"}},
+        Fault{"PositionFarOutsideTheWorld",
+              [] { return changed([](json& s) {
+                       canvasChild(s, 2)["position"] = {0, 0, 1e30};
+                   }); },
+              {"object 'Canvas/List'", "field 'position'", "from -100000 to 100000", "1e+30"}},
+        Fault{"RectFarOutsideTheCanvas",
+              titleWith({{"type", "Button"}, {"rect", {2e5, 0, 10, 10}}}),
+              {"object 'Canvas/Title'", "component Button", "field 'rect'", "200000"}},
+        Fault{"RectOfANegativeWidth",
+              titleWith({{"type", "Image"}, {"rect", {0, 0, -10, 10}}}),
+              {"object 'Canvas/Title'", "component Image", "field 'rect'", "not below 0"}},
+        Fault{"SliderWhoseEndsAreTheWrongWayRound",
+              [] {
+                  return changed([](json& s) {
+                      json& slider = canvasChild(s, 4)["components"][0];
+                      slider["minValue"] = 1;
+                      slider["maxValue"] = -1;
+                  });
+              },
+              {"object 'Canvas/Volume'", "component Slider", "field 'maxValue'", "above minValue"}},
+        Fault{"SliderOfOneValue",
+              [] {
+                  return changed([](json& s) {
+                      json& slider = canvasChild(s, 4)["components"][0];
+                      slider["minValue"] = 0.5;
+                      slider["maxValue"] = 0.5;
+                  });
+              },
+              {"object 'Canvas/Volume'", "field 'maxValue'", "above minValue"}},
+        Fault{"RecordFieldInAListPastItsRange",
+              [] { return changed([](json& s) { lidStates(s)[0]["length"] = 0; }); },
+              {"object 'Canvas/Lid'", "component Animator", "field 'states[0].length'", "not 0"}},
+        Fault{"ColourChannelAboveOne",
+              [] { return changed([](json& s) {
+                       shopOf(s)["Tint"] = {2, 0, 0};
+                   }); },
+              {"object 'Shop'", "field 'Tint'", "from 0 to 1"}},
+        Fault{"CameraThatSeesNothing",
+              titleWith({{"type", "Camera"}, {"nearClip", 50}, {"farClip", 10}}),
+              {"object 'Canvas/Title'", "component Camera", "field 'farClip'", "beyond nearClip"}}),
     test::RowName{});
 
 TEST_F(SceneFileTest, GoodFileBindsReferencesListsAssetsAndWiredClicks) {
@@ -607,6 +689,9 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"RepeatCountThatIsNoWholeNumber",
               [] { return changedTemplates([](json& s) { rows(s)["repeat"]["count"] = "3"; }); },
               {"object 'List'", "field 'repeat'", "'count' must be a whole number"}},
+        Fault{"RepeatOfMoreThanTenThousand",
+              [] { return changedTemplates([](json& s) { rows(s)["repeat"]["count"] = 10001; }); },
+              {"object 'List'", "field 'repeat'", "count runs from 0 to 10000"}},
         Fault{"RepeatedPositionWithoutAStep",
               [] { return changedTemplates([](json& s) { rows(s)["position"].erase("step"); }); },
               {"object 'List'", "field 'position'"}},
@@ -618,6 +703,35 @@ INSTANTIATE_TEST_SUITE_P(
               },
               {"object 'Shop'", "component Shop", "field 'Rows'"}}),
     test::RowName{});
+
+// A City object holding `streets` streets of `lamps` lamps each, through two templates, and
+// `others` more objects beside it: 1 + streets × (1 + lamps) + others objects.
+std::string city(int streets, int lamps, int others) {
+    json scene = {
+        {"templates",
+         {{"Lamp", {{"components", {{{"type", "Counter"}}}}}},
+          {"Street",
+           {{"children",
+             {{{"use", "Lamp"}, {"name", "Lamp{i}"}, {"repeat", {{"count", lamps}}}}}}}}}},
+        {"objects",
+         {{{"name", "City"},
+           {"children",
+            {{{"use", "Street"}, {"name", "Street{i}"}, {"repeat", {{"count", streets}}}}}}}}}};
+    for (int i = 0; i < others; ++i) {
+        scene["objects"].push_back({{"name", "Other" + std::to_string(i)}});
+    }
+    return scene.dump();
+}
+
+TEST_F(SceneFileTest, AHundredThousandObjectsLoadAndOneMoreIsRefused) {
+    std::string error;
+    ASSERT_TRUE(load(city(2439, 40, 0), error)) << error;
+    EXPECT_NE(h.scene().find("City/Street2438/Lamp39"), nullptr);
+
+    EXPECT_FALSE(load(city(2439, 40, 1), error));
+    EXPECT_NE(error.find(path), std::string::npos) << error;
+    EXPECT_NE(error.find("more than 100000 objects"), std::string::npos) << error;
+}
 
 // A chain of objects `levels` deep, each named L1, L2, …
 std::string nested(int levels) {

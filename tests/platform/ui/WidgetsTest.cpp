@@ -65,7 +65,7 @@ TEST(MovingWidgets, WidgetsFollowTheirObjectAcrossTheCanvas) {
     SceneObject* wheel = nullptr;
     h.start([&](Scene& s) {
         wheel = &s.addObject("Canvas").addChild("Wheel");
-        wheel->transform().localPosition = {40, 0, 0};
+        wheel->setLocalPosition({40, 0, 0});
         wheel->addComponent<Image>().rect = {490, 210, 300, 300};
         wheel->addComponent<MovingWidgets>();
         wheel->addChild("Nut").addComponent<Button>().rect = {610, 240, 44, 44};
@@ -73,7 +73,7 @@ TEST(MovingWidgets, WidgetsFollowTheirObjectAcrossTheCanvas) {
     h.step();
     EXPECT_EQ(wheel->getComponent<Image>()->rect, (Rect{490, 210, 300, 300}));
 
-    wheel->transform().localPosition = {460, 80, 0};
+    wheel->setLocalPosition({460, 80, 0});
     h.step();
     EXPECT_EQ(wheel->getComponent<Image>()->rect, (Rect{910, 290, 300, 300}));
     EXPECT_EQ(wheel->find("Nut")->getComponent<Button>()->rect, (Rect{1030, 320, 44, 44}));
