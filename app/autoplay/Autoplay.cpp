@@ -13,9 +13,9 @@
 
 #include "app/Game.h"
 #include "app/autoplay/CityPlayer.h"
+#include "app/autoplay/LineText.h"
 #include "app/autoplay/TaskPlayer.h"
 #include "platform/input/Controls.h"
-#include "platform/text/NumberFormat.h"
 #include "state/Counts.h"
 #include "state/Keys.h"
 
@@ -29,18 +29,6 @@ constexpr double frameTime = 1.0 / 60.0;
 constexpr double patience = 300;
 
 constexpr const char* playButton = "Canvas/PlayBtn";
-
-std::string oneDecimal(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f", value);
-    return text;
-}
-
-// The bot's lines group thousands with commas in every culture, so a run reads the same anywhere.
-std::string grouped(long long value) {
-    static const NumberFormat format("en-US");
-    return format.grouped(value);
-}
 
 }  // namespace
 
@@ -65,9 +53,9 @@ public:
         }
         if (completed_ >= options_.missions) {
             out_ << "autoplay: " << completed_ << (completed_ == 1 ? " mission" : " missions")
-                 << " complete in " << oneDecimal(game_.runtime().time() - runStart_)
-                 << " s of game time: fees " << grouped(fees_) << ", money "
-                 << grouped(game_.prefs().getInt(keys::Para)) << "\n";
+                 << " complete in " << decimals(game_.runtime().time() - runStart_, 1)
+                 << " s of game time: fees " << money(fees_) << ", money "
+                 << money(game_.prefs().getInt(keys::Para)) << "\n";
             return 0;
         }
         if (game_.runtime().unscaledTime() - lastProgress_ > patience) {
@@ -84,7 +72,7 @@ public:
     }
 
 private:
-    enum class Stage { Garage, MissionList, Loading, City };
+    enum class Stage { Garage, MissionList, Loading };
 
     void event(const std::string& what) {
         out_ << where() << ": " << what << "\n";
@@ -100,7 +88,7 @@ private:
             return " in the garage";
         }
         Vec3 p = city_->position();
-        return " at (" + oneDecimal(p.x) + ", " + oneDecimal(p.y) + ", " + oneDecimal(p.z) + ")";
+        return " at (" + decimals(p.x, 1) + ", " + decimals(p.y, 1) + ", " + decimals(p.z, 1) + ")";
     }
 
     // The highest open mission, as the garage's list shows it.
@@ -124,7 +112,6 @@ private:
     // follows the last mission.
     void inCity(Scene& scene) {
         if (&scene != scene_) {
-            stage_ = Stage::City;
             scene_ = &scene;
             if (completed_ == 0) {
                 runStart_ = game_.runtime().time();
@@ -147,8 +134,8 @@ private:
         fees_ += fee;
         ++completed_;
         out_ << "mission " << done.mission << " (" << kindWord(done.kind) << ") complete after "
-             << oneDecimal(done.seconds) << " s of game time: fee " << grouped(fee) << ", money "
-             << grouped(game_.prefs().getInt(keys::Para)) << "\n";
+             << decimals(done.seconds, 1) << " s of game time: fee " << money(fee) << ", money "
+             << money(game_.prefs().getInt(keys::Para)) << "\n";
         lastEvent_ = "completed mission " + std::to_string(done.mission);
         progressed();
     }

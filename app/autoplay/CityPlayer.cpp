@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "app/Game.h"
 #include "app/autoplay/Flat.h"
+#include "app/autoplay/LineText.h"
 #include "app/autoplay/PanelControls.h"
 #include "driving/BenzinManager.h"
 #include "driving/GameManager.h"
@@ -45,18 +45,6 @@ bool shown(const SceneObject* object) {
     return object != nullptr && object->activeInHierarchy();
 }
 
-std::string oneDecimal(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f", value);
-    return text;
-}
-
-std::string twoDecimals(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", value);
-    return text;
-}
-
 MissionKind kindOf(const GorevManager* mission) {
     if (mission == nullptr) {
         return MissionKind::Battery;
@@ -74,10 +62,6 @@ MissionKind kindOf(const GorevManager* mission) {
             return MissionKind::Trailer;
     }
     return MissionKind::Battery;
-}
-
-Vec3 forwardOf(const SceneObject& object) {
-    return object.worldRotation().rotate({0, 0, 1});
 }
 
 Vec3 along(Vec3 from, Vec3 way, float metres) {
@@ -147,15 +131,16 @@ void CityPlayer::planApproach(bool ownWay) {
     } else if (kind_ == MissionKind::Trailer && pickedUp_ && mission->SonrakiCP != nullptr) {
         driver_->setCruise(std::min(cruiseKmh_, towingKmh));
         phase_ = Phase::Tow;
-        ownRouteTo(mission->SonrakiCP->worldPosition(), forwardOf(*mission->SonrakiCP));
+        ownRouteTo(mission->SonrakiCP->worldPosition(),
+                   facing(mission->SonrakiCP->worldRotation()));
     } else if (trailerBehind_ || ownWay) {
-        ownRouteTo(mission->object().worldPosition(), forwardOf(mission->object()));
+        ownRouteTo(mission->object().worldPosition(), facing(mission->object().worldRotation()));
     }
 }
 
 void CityPlayer::ownRouteTo(Vec3 goal, Vec3 arriveAlong) {
     std::vector<Vec3> route =
-        planner_->ahead(position(), forwardOf(car_->object()), goal, arriveAlong);
+        planner_->ahead(position(), facing(car_->object().worldRotation()), goal, arriveAlong);
     if (route.empty()) {
         say("finds no way on ahead; follows the route guide");
         return;
@@ -163,7 +148,8 @@ void CityPlayer::ownRouteTo(Vec3 goal, Vec3 arriveAlong) {
     ownRoute_ = true;
     driver_->setRoute(route, goal);
     bestRemaining_ = driver_->remaining();
-    say("follows its own route of " + oneDecimal(driver_->remaining()) + " m, never turning round");
+    say("follows its own route of " + decimals(driver_->remaining(), 1) +
+        " m, never turning round");
 }
 
 void CityPlayer::play(bool goOn) {
@@ -226,7 +212,7 @@ void CityPlayer::play(bool goOn) {
             break;
         case Phase::BackIntoSlot:
             driver_->backTo(manager_->gorevManager->object().worldPosition(),
-                            forwardOf(manager_->gorevManager->object()));
+                            facing(manager_->gorevManager->object().worldRotation()));
             break;
         case Phase::Hitch:
             hitch();
@@ -258,7 +244,7 @@ void CityPlayer::followGuide() {
     }
     if (route != guideRoute_) {
         guideRoute_ = route;
-        say("follows a route of " + oneDecimal(guide_->remainingMetres()) + " m to the slot");
+        say("follows a route of " + decimals(guide_->remainingMetres(), 1) + " m to the slot");
         driver_->setRoute(guideRoute_, guideRoute_.back());
         bestRemaining_ = driver_->remaining();
     }
@@ -269,7 +255,7 @@ void CityPlayer::pressPark() {
     driver_->letGo();
     bool checkpoint = kind_ == MissionKind::Trailer && pickedUp_;
     say(std::string(checkpoint ? "parked at the checkpoint after " : "parked in the slot after ") +
-        oneDecimal(game_.runtime().time() - missionStart_) + " s of game time, " +
+        decimals(game_.runtime().time() - missionStart_, 1) + " s of game time, " +
         std::to_string(static_cast<long>(std::lround(driven_))) + " m driven");
     if (!game_.controls().click(manager_->ParkEt->path()).answered()) {
         return;
@@ -310,7 +296,7 @@ void CityPlayer::toStation() {
         Vec3 entry = planner_->onCentreLine(along(centre, wayOn, -stationEntry));
         Vec3 stop = shifted(along(centre, wayOn, 1), scaled(unit(off), -0.5f));
         std::vector<Vec3> route =
-            planner_->ahead(position(), forwardOf(car_->object()), entry, wayOn);
+            planner_->ahead(position(), facing(car_->object().worldRotation()), entry, wayOn);
         if (route.empty()) {
             return;
         }
@@ -319,7 +305,7 @@ void CityPlayer::toStation() {
         driver_->setRoute(route, stop);
         bestRemaining_ = driver_->remaining();
         lastFuel_ = fuel();
-        say("drives to the fuel station with the gauge at " + twoDecimals(fuel()));
+        say("drives to the fuel station with the gauge at " + decimals(fuel(), 2));
         return;
     }
     if (driver_->drive(frameTime)) {
@@ -335,7 +321,7 @@ void CityPlayer::atPump() {
     }
     lastFuel_ = fuel();
     if (fuel() > refuelTo) {
-        say("fills up to " + twoDecimals(fuel()));
+        say("fills up to " + decimals(fuel(), 2));
         planApproach(true);
     }
 }
@@ -343,14 +329,14 @@ void CityPlayer::atPump() {
 void CityPlayer::passTrailer() {
     SceneObject& slot = manager_->gorevManager->object();
     Vec3 at = slot.worldPosition();
-    Vec3 way = forwardOf(slot);
+    Vec3 way = facing(slot.worldRotation());
     Flat w = unit(of(way));
     Flat left = scaled(rightOf(w), -1);
     Vec3 trailer = manager_->truckTrailer->object().worldPosition();
     float behind = dot(between(at, trailer), w);
     Vec3 before = along(at, way, behind - 25);
-    std::vector<Vec3> route =
-        planner_->ahead(position(), forwardOf(car_->object()), planner_->onCentreLine(before), way);
+    std::vector<Vec3> route = planner_->ahead(position(), facing(car_->object().worldRotation()),
+                                              planner_->onCentreLine(before), way);
     if (route.empty()) {
         say("finds no way to the trailer's slot");
         return;
@@ -363,7 +349,7 @@ void CityPlayer::passTrailer() {
     driver_->setPath(path);
     bestRemaining_ = driver_->remaining();
     phase_ = Phase::PassTrailer;
-    say("drives past the trailer behind the slot, " + oneDecimal(driver_->remaining()) + " m");
+    say("drives past the trailer behind the slot, " + decimals(driver_->remaining(), 1) + " m");
 }
 
 void CityPlayer::hitch() {
@@ -378,7 +364,7 @@ void CityPlayer::hitch() {
         return;
     }
     SceneObject& slot = manager_->gorevManager->object();
-    Vec3 way = forwardOf(slot);
+    Vec3 way = facing(slot.worldRotation());
     const SceneObject& body = trailer->object();
     Vec3 eye = body.worldPosition() + body.worldRotation().rotate(trailer->hitchPoint);
     // The vehicle's centre where its hitch point is a little past the drawbar's eye.

@@ -28,8 +28,6 @@ constexpr float leadMetres = 12;
 constexpr float standingKmh = 1.5f;
 // At the end of the route once this close to its end (m).
 constexpr float arrivedMetres = 0.3f;
-constexpr float kmhPerMs = 3.6f;
-constexpr float degrees = 3.14159265f / 180.0f;
 // Backing up: the walking pace, and how far behind the rear axle the line is aimed at (m).
 constexpr float backingKmh = 4;
 constexpr float backingLookAhead = 3;
@@ -40,10 +38,6 @@ RouteFollower::Settings followerSettings(VehicleController& car, float cruiseKmh
     settings.maxSteerDegrees = car.tuning.maxSteerAngle;
     settings.wheelbase = car.tuning.wheelbase;
     return settings;
-}
-
-Vec3 forwardOf(const VehicleController& car) {
-    return car.object().worldRotation().rotate({0, 0, 1});
 }
 
 }  // namespace
@@ -69,7 +63,7 @@ void Driver::setRoute(const std::vector<Vec3>& route, Vec3 destination) {
     follower_.setRoute(route, destination);
     turn_.reset();
     Vec3 at = car_.object().worldPosition();
-    Vec3 forward = forwardOf(car_);
+    Vec3 forward = facing(car_.object().worldRotation());
     Vec3 lead = follower_.leadPoint(at, leadMetres) - at;
     if (follower_.hasRoute() && TurnRound::behind(forward, lead)) {
         turn_.emplace(streetAt(at, lead), body(), at, forward);
@@ -89,7 +83,7 @@ bool Driver::drive(float dt) {
         say_("starts the engine");
     }
     Vec3 at = car_.object().worldPosition();
-    Vec3 forward = forwardOf(car_);
+    Vec3 forward = facing(car_.object().worldRotation());
     float speed = car_.forwardSpeedKmh();
     if (turn_) {
         DriveDemand demand = turn_->drive(at, forward, speed, dt);
@@ -108,10 +102,10 @@ bool Driver::drive(float dt) {
 
 // Pure pursuit for the rear axle, which moves backwards along the vehicle's heading: the wheel
 // turned right swings the rear to the vehicle's right.
-bool Driver::backTo(Vec3 stop, Vec3 facing) {
-    Flat way = unit(of(facing));
+bool Driver::backTo(Vec3 stop, Vec3 heading) {
+    Flat way = unit(of(heading));
     Vec3 at = car_.object().worldPosition();
-    Flat forward = unit(of(forwardOf(car_)));
+    Flat forward = unit(of(facing(car_.object().worldRotation())));
     float speed = car_.forwardSpeedKmh();
     float left = dot(between(at, stop), scaled(way, -1));
     DriveDemand demand;

@@ -49,9 +49,9 @@ public:
     void setCruise(float kmh) { follower_.setCruise(kmh); }
 
     // One frame of backing up at walking pace along the line through `stop` that the vehicle
-    // faces along as `facing`, its rear axle kept on the line; true once its centre stands at
+    // faces along as `heading`, its rear axle kept on the line; true once its centre stands at
     // `stop` (or beyond).
-    bool backTo(Vec3 stop, Vec3 facing);
+    bool backTo(Vec3 stop, Vec3 heading);
     // Metres of the route still ahead.
     float remaining() const { return follower_.remaining(); }
 

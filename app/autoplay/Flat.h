@@ -1,4 +1,5 @@
-// Flat: the ground-plane vector helpers the bot's driving plans share (x and z, y ignored).
+// Flat: the ground-plane vector helpers and units the bot's driving plans share (x and z, y
+// ignored).
 #pragma once
 
 #include <cmath>
@@ -6,6 +7,9 @@
 #include "platform/core/Types.h"
 
 namespace rs::flat {
+
+constexpr float kmhPerMs = 3.6f;
+constexpr float degrees = 3.14159265f / 180.0f;
 
 struct Flat {
     float x = 0, z = 0;
@@ -39,6 +43,10 @@ inline Flat between(Vec3 from, Vec3 to) {
 }
 inline Vec3 shifted(Vec3 p, Flat by) {
     return {p.x + by.x, p.y, p.z + by.z};
+}
+// The way an object turned by `rotation` faces.
+inline Vec3 facing(Quat rotation) {
+    return rotation.rotate({0, 0, 1});
 }
 // The angle from `from` to `to` in radians, positive turning right.
 inline float signedAngle(Flat from, Flat to) {

@@ -1,4 +1,4 @@
-// Panel controls: a walk over the shown objects, reading each button's and press trigger's calls.
+// Panel controls: a walk down the scene tree, reading each button's and press trigger's calls.
 #include "app/autoplay/PanelControls.h"
 
 #include "platform/core/ComponentRegistry.h"

@@ -1,7 +1,6 @@
 // Pump player: holds the pump button until the car's tank is full.
 #pragma once
 
-#include "app/autoplay/HeldControl.h"
 #include "app/autoplay/TaskPlayer.h"
 
 namespace rs {

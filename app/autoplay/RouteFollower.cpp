@@ -13,8 +13,6 @@ using namespace flat;
 
 namespace {
 
-constexpr float kmhPerMs = 3.6f;
-constexpr float degrees = 3.14159265f / 180.0f;
 // Points closer than this are one point.
 constexpr float samePoint = 0.5f;
 // Lane points this close to the destination are the step from the road into the slot; the

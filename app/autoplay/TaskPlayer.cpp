@@ -1,7 +1,8 @@
-// Task players: the player for each repair kind, and the kinds' words.
+// Task players: the player for each repair kind, the kinds' words, and a control kept held.
 #include "app/autoplay/TaskPlayer.h"
 
 #include "app/autoplay/BatteryPlayer.h"
+#include "app/autoplay/PanelControls.h"
 #include "app/autoplay/PumpPlayer.h"
 #include "app/autoplay/TowPlayer.h"
 #include "app/autoplay/TyrePlayer.h"
@@ -22,6 +23,18 @@ const char* kindWord(MissionKind kind) {
             return "trailer";
     }
     return "unknown";
+}
+
+void TaskPlayer::keepHeld(Context& context, HeldControl& held, std::string_view call,
+                          const char* line) {
+    if (held.down()) {
+        return;
+    }
+    held = HeldControl(findControl(context.panel, context.registry, call), {});
+    held.set(context.controls, true);
+    if (held.down()) {
+        context.say(line);
+    }
 }
 
 std::unique_ptr<TaskPlayer> taskPlayerFor(MissionKind kind) {

@@ -5,6 +5,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+
+#include "app/autoplay/HeldControl.h"
 
 namespace rs {
 
@@ -31,6 +34,11 @@ public:
     virtual void play(Context& context) = 0;
     // The panel has gone: let go of whatever is still held.
     virtual void stop(Controls&) {}
+
+protected:
+    // Presses the control that makes `call` and keeps it held; says `line` once it is down.
+    static void keepHeld(Context& context, HeldControl& held, std::string_view call,
+                         const char* line);
 };
 
 // The player of a repair kind's panel; nothing for the trailer, which has none.

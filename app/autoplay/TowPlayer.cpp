@@ -15,14 +15,7 @@ void TowPlayer::play(Context& context) {
         }
         return;
     }
-    if (!winch_.down()) {
-        winch_ = HeldControl(
-            findControl(context.panel, context.registry, "TamirManager.AracCekDown"), {});
-        winch_.set(context.controls, true);
-        if (winch_.down()) {
-            context.say("holds the winch");
-        }
-    }
+    keepHeld(context, winch_, "TamirManager.AracCekDown", "holds the winch");
 }
 
 }  // namespace rs

@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "app/autoplay/HeldControl.h"
 #include "app/autoplay/TaskPlayer.h"
 
 namespace rs {

@@ -14,8 +14,6 @@ using namespace flat;
 
 namespace {
 
-constexpr float kmhPerMs = 3.6f;
-constexpr float degrees = 3.14159265f / 180.0f;
 // The vehicle package's steering keeps half its lock at this speed (m/s), less the faster it goes.
 constexpr float lockHalvingMs = 20;
 // Beyond the stopping distance, the kerb check looks this far ahead of a leading corner.
