@@ -33,13 +33,20 @@ constexpr float frameTime = 1.0f / 60.0f;
 constexpr float progressStep = 1.0f;
 // With a trailer the player keeps to this, so the trailer follows round the corners.
 constexpr float towingKmh = 28;
-// Passing a trailer that stands behind its slot: the oncoming lane beside the slot's line, where
-// the pass starts and ends round the trailer, and where the player stops to back in, along the
-// slot's way from the slot (m).
+// Passing a trailer that stands behind its slot, in metres along the slot's way: the slot's line
+// is left this far before the trailer, the oncoming lane beside it is kept from this far before
+// the trailer to this far past the slot, and the player stops this far past the slot, straight on
+// its line for the last stretch, to back in.
+constexpr float leaveLine = 25;
 constexpr float oncomingLane = 5.5f;
-constexpr float passFrom = -11, passTo = 3, stopAhead = 24;
-// The fuel station is driven into from the street this far before its pump (m).
+constexpr float passFrom = -11, passTo = 3;
+constexpr float stopAhead = 24, straightBeforeStop = 6;
+// Backing onto the trailer, the vehicle's hitch point aims this far past the drawbar's eye (m).
+constexpr float pastTheEye = 0.3f;
+// The fuel station is driven into from the street this far before its pump; the player stops
+// this far on past the pump's middle and this far nearer the street (m).
 constexpr float stationEntry = 13;
+constexpr float pumpOn = 1, pumpNearer = 0.5f;
 
 bool shown(const SceneObject* object) {
     return object != nullptr && object->activeInHierarchy();
@@ -204,7 +211,7 @@ void CityPlayer::play(bool goOn) {
             break;
         case Phase::PassTrailer:
             if (lowOnFuel()) {
-                toStation();
+                headForStation();
             } else if (driver_->drive(frameTime)) {
                 phase_ = Phase::BackIntoSlot;
                 say("stops ahead of the slot to back into it");
@@ -226,7 +233,7 @@ void CityPlayer::play(bool goOn) {
 
 void CityPlayer::drive() {
     if (phase_ == Phase::Drive && lowOnFuel()) {
-        toStation();
+        headForStation();
         return;
     }
     if (ownRoute_) {
@@ -275,39 +282,35 @@ bool CityPlayer::lowOnFuel() const {
 
 // Into the fuel station off the street, along it with the station on the right, to stop over the
 // pump volume's middle.
-void CityPlayer::toStation() {
-    if (phase_ != Phase::ToStation) {
-        auto* volume = station_->getComponent<TriggerVolume>();
-        Quat turn = station_->worldRotation();
-        Vec3 centre =
-            station_->worldPosition() + turn.rotate(volume == nullptr ? Vec3{} : volume->center);
-        Vec3 size = volume == nullptr ? Vec3{1, 1, 1} : volume->size;
-        Vec3 length = turn.rotate(size.x >= size.z ? Vec3{1, 0, 0} : Vec3{0, 0, 1});
-        std::optional<RoutePlanner::Piece> street = planner_->nearestPiece(centre);
-        if (!street) {
-            return;
-        }
-        Flat off = between(planner_->onCentreLine(*street, centre), centre);
-        Flat way = unit(of(length));
-        if (dot(rightOf(way), off) < 0) {
-            way = scaled(way, -1);
-        }
-        Vec3 wayOn{way.x, 0, way.z};
-        Vec3 entry = planner_->onCentreLine(along(centre, wayOn, -stationEntry));
-        Vec3 stop = shifted(along(centre, wayOn, 1), scaled(unit(off), -0.5f));
-        std::vector<Vec3> route =
-            planner_->ahead(position(), facing(car_->object().worldRotation()), entry, wayOn);
-        if (route.empty()) {
-            return;
-        }
-        route.push_back(stop);
-        phase_ = Phase::ToStation;
-        driver_->setRoute(route, stop);
-        bestRemaining_ = driver_->remaining();
-        lastFuel_ = fuel();
-        say("drives to the fuel station with the gauge at " + decimals(fuel(), 2));
+void CityPlayer::headForStation() {
+    auto* volume = station_->getComponent<TriggerVolume>();
+    Quat turn = station_->worldRotation();
+    Vec3 centre =
+        station_->worldPosition() + turn.rotate(volume == nullptr ? Vec3{} : volume->center);
+    Vec3 size = volume == nullptr ? Vec3{1, 1, 1} : volume->size;
+    Vec3 length = turn.rotate(size.x >= size.z ? Vec3{1, 0, 0} : Vec3{0, 0, 1});
+    Flat off = between(planner_->onCentreLine(centre), centre);
+    Flat way = unit(of(length));
+    if (dot(rightOf(way), off) < 0) {
+        way = scaled(way, -1);
+    }
+    Vec3 wayOn{way.x, 0, way.z};
+    Vec3 entry = planner_->onCentreLine(along(centre, wayOn, -stationEntry));
+    Vec3 stop = shifted(along(centre, wayOn, pumpOn), scaled(unit(off), -pumpNearer));
+    std::vector<Vec3> route =
+        planner_->ahead(position(), facing(car_->object().worldRotation()), entry, wayOn);
+    if (route.empty()) {
         return;
     }
+    route.push_back(stop);
+    phase_ = Phase::ToStation;
+    driver_->setRoute(route, stop);
+    bestRemaining_ = driver_->remaining();
+    lastFuel_ = fuel();
+    say("drives to the fuel station with the gauge at " + decimals(fuel(), 2));
+}
+
+void CityPlayer::toStation() {
     if (driver_->drive(frameTime)) {
         phase_ = Phase::AtPump;
         say("stops at the pump");
@@ -334,7 +337,7 @@ void CityPlayer::passTrailer() {
     Flat left = scaled(rightOf(w), -1);
     Vec3 trailer = manager_->truckTrailer->object().worldPosition();
     float behind = dot(between(at, trailer), w);
-    Vec3 before = along(at, way, behind - 25);
+    Vec3 before = along(at, way, behind - leaveLine);
     std::vector<Vec3> route = planner_->ahead(position(), facing(car_->object().worldRotation()),
                                               planner_->onCentreLine(before), way);
     if (route.empty()) {
@@ -344,7 +347,7 @@ void CityPlayer::passTrailer() {
     std::vector<Vec3> path = driver_->lanePath(route, before);
     path.push_back(shifted(along(at, way, behind + passFrom), scaled(left, oncomingLane)));
     path.push_back(shifted(along(at, way, passTo), scaled(left, oncomingLane)));
-    path.push_back(along(at, way, stopAhead - 6));
+    path.push_back(along(at, way, stopAhead - straightBeforeStop));
     path.push_back(along(at, way, stopAhead));
     driver_->setPath(path);
     bestRemaining_ = driver_->remaining();
@@ -368,7 +371,7 @@ void CityPlayer::hitch() {
     const SceneObject& body = trailer->object();
     Vec3 eye = body.worldPosition() + body.worldRotation().rotate(trailer->hitchPoint);
     // The vehicle's centre where its hitch point is a little past the drawbar's eye.
-    Vec3 stop = along(eye, way, -car_->hitchPoint.z - 0.3f);
+    Vec3 stop = along(eye, way, -car_->hitchPoint.z - pastTheEye);
     if (driver_->backTo(stop, way) && !missedDrawbar_) {
         missedDrawbar_ = true;
         say("misses the drawbar");

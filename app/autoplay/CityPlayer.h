@@ -82,6 +82,7 @@ private:
     void followGuide();
     void pressPark();
     bool lowOnFuel() const;
+    void headForStation();
     void toStation();
     void atPump();
     void passTrailer();

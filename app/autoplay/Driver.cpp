@@ -28,8 +28,10 @@ constexpr float leadMetres = 12;
 constexpr float standingKmh = 1.5f;
 // At the end of the route once this close to its end (m).
 constexpr float arrivedMetres = 0.3f;
-// Backing up: the walking pace, and how far behind the rear axle the line is aimed at (m).
+// Backing up: the walking pace, the braking it slows into its stop with (m/s²), and how far
+// behind the rear axle the line is aimed at (m).
 constexpr float backingKmh = 4;
+constexpr float backingBraking = 1.5f;
 constexpr float backingLookAhead = 3;
 
 RouteFollower::Settings followerSettings(VehicleController& car, float cruiseKmh) {
@@ -123,8 +125,7 @@ bool Driver::backTo(Vec3 stop, Vec3 heading) {
     float curvature = 2 * std::sin(alpha) / std::max(length(toAim), 1.0f);
     float wheel = std::atan(curvature * car_.tuning.wheelbase);
     demand.steer = std::clamp(-wheel / (car_.tuning.maxSteerAngle * degrees), -1.0f, 1.0f);
-    // Slowing into the stop at the braking a walking pace needs.
-    float want = std::min(backingKmh, std::sqrt(2 * 1.5f * left) * kmhPerMs);
+    float want = std::min(backingKmh, std::sqrt(2 * backingBraking * left) * kmhPerMs);
     float error = want - std::abs(speed);
     demand.throttle = std::clamp(error / 3.0f, 0.0f, 1.0f);
     demand.brake = std::clamp((-error - 1.0f) / 3.0f, 0.0f, 1.0f);

@@ -22,10 +22,4 @@ std::string findControl(const SceneObject& root, const ComponentRegistry& regist
 std::string findAnyControl(const SceneObject& root, const ComponentRegistry& registry,
                            std::string_view call, const OpArg& arg = {});
 
-// Whether anything shown at or under `root` makes the call.
-inline bool showsControl(const SceneObject& root, const ComponentRegistry& registry,
-                         std::string_view call) {
-    return !findControl(root, registry, call).empty();
-}
-
 }  // namespace rs
