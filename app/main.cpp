@@ -11,12 +11,12 @@
 #include <system_error>
 #include <vector>
 
-#include "app/autoplay/Autoplay.h"
 #include "app/Game.h"
 #include "app/NumberText.h"
 #include "app/PlayScript.h"
 #include "app/PrefsCommand.h"
 #include "app/WindowPlay.h"
+#include "app/autoplay/Autoplay.h"
 #include "platform/log/Log.h"
 #include "platform/store/PrefStore.h"
 
