@@ -1,4 +1,5 @@
-// Fuzzes the scene loader with the garage's component types and the shipped assets.
+// Fuzzes the scene loader with the garage's and the advert layer's component types and the
+// shipped assets.
 #include <unistd.h>
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "ads/AdsTypes.h"
 #include "fuzz/JsonMutator.h"
 #include "garage/GarageTypes.h"
 #include "platform/Engine.h"
@@ -20,6 +22,7 @@ namespace {
 struct Loader {
     Loader() : engine(log, std::make_unique<rs::MemoryPrefBackend>(), "en-US") {
         rs::registerGarageTypes(engine.registry);
+        rs::registerAdsTypes(engine.registry);
         std::vector<std::string> errors;
         if (!engine.assets.loadFile(std::string(ROADSIDE_CONTENT_DIR) + "/assets.json", errors)) {
             std::fprintf(stderr, "the shipped assets do not load: %s\n", errors.front().c_str());

@@ -15,6 +15,7 @@
 #include "garage/GarageTypes.h"
 #include "platform/Engine.h"
 #include "platform/content/SceneFile.h"
+#include "tests/support/AdvertStub.h"
 #include "tests/support/RecordingAudioDevice.h"
 #include "tests/support/RecordingBackend.h"
 
@@ -39,6 +40,7 @@ public:
           engine(log, std::make_unique<RecordingBackend>(previousRun(saves, std::move(saved))),
                  culture, std::make_unique<RecordingAudioDevice>()) {
         registerGarageTypes(engine.registry);
+        registerAdvertStubs(engine.registry);
         std::vector<std::string> errors;
         EXPECT_TRUE(
             engine.assets.loadFile(std::string(ROADSIDE_CONTENT_DIR) + "/assets.json", errors));

@@ -1,0 +1,251 @@
+// Advert controller: the two advert slots, their reloads, the banner and the reward table.
+#include "ads/reklamkontrol.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <utility>
+
+#include "driving/GameManager.h"
+#include "garage/GarageManager.h"
+#include "platform/core/Describe.h"
+#include "platform/core/Runtime.h"
+#include "platform/log/Log.h"
+#include "platform/store/PrefStore.h"
+#include "platform/text/NumberFormat.h"
+#include "platform/ui/Widgets.h"
+#include "state/Keys.h"
+
+namespace rs {
+
+namespace {
+
+// A reload waits this long after a show request, in game time.
+constexpr double reloadDelay = 0.1;
+constexpr long long garageReward = 4000;
+
+// "Para" + `amount`, in 64 bits and capped where the stored integer ends.
+int addToPara(PrefStore& prefs, long long amount) {
+    const long long total = static_cast<long long>(prefs.getInt(keys::Para)) + amount;
+    const int para = static_cast<int>(std::clamp<long long>(total, INT_MIN, INT_MAX));
+    prefs.setInt(keys::Para, para);
+    return para;
+}
+
+}  // namespace
+
+void reklamkontrol::describe(Describe<reklamkontrol>& d) {
+    d.op("showBanner", &reklamkontrol::showBanner)
+        .op("hideBanner", &reklamkontrol::hideBanner)
+        .op("RequestBanner", &reklamkontrol::RequestBanner)
+        .op("ShowRewardedAd", &reklamkontrol::ShowRewardedAd)
+        .op("ShowAd", &reklamkontrol::ShowAd)
+        .op("LoadRewardedAd", &reklamkontrol::LoadRewardedAd)
+        .op("LoadInterstitialAd", &reklamkontrol::LoadInterstitialAd)
+        .op("DevamReklami", &reklamkontrol::DevamReklami);
+}
+
+// Creation: before any other controller of the scene asks for an advert.
+void reklamkontrol::awake() {
+    garageManager = scene().findObjectOfType<GarageManager>();
+    gameManager = scene().findObjectOfType<GameManager>();
+    relay_.open(*this);
+    if (const AdUnits* units = runtime().service<AdUnits>()) {
+        units_ = *units;
+    }
+    service_ = runtime().service<AdService>();
+    if (service_ == nullptr) {
+        log().error("reklamkontrol: there is no advert service; this scene shows no adverts");
+        return;
+    }
+    service_->initialize([] {});
+    bannerView = service_->createBanner(units_.bannerid, BannerSize::Standard, BannerPosition::Top);
+    LoadRewardedAd();
+    LoadInterstitialAd();
+}
+
+// The scene's banner goes with it, and so do its adverts: the next scene loads its own.
+void reklamkontrol::onDestroy() {
+    relay_.close();
+    if (service_ == nullptr) {
+        return;
+    }
+    hideBanner();
+    for (std::shared_ptr<Advert>* slot : {&rewardedAd, &interstitial}) {
+        if (*slot) {
+            service_->destroy(**slot);
+            slot->reset();
+        }
+    }
+}
+
+void reklamkontrol::LoadRewardedAd() {
+    if (service_ == nullptr) {
+        return;
+    }
+    if (rewardedOnScreen_) {
+        reloadRewardedOnClose_ = true;
+        return;
+    }
+    if (rewardedAd) {
+        service_->destroy(*rewardedAd);
+        rewardedAd.reset();
+    }
+    log().info("Loading the rewarded ad.");
+    service_->loadRewarded(
+        units_.Rewardid, AdRequest{},
+        relay_.wrap([this](std::shared_ptr<Advert> advert, std::optional<AdError> error) {
+            OnRewardedAdLoaded(std::move(advert), std::move(error));
+        }));
+}
+
+void reklamkontrol::OnRewardedAdLoaded(std::shared_ptr<Advert> advert,
+                                       std::optional<AdError> error) {
+    if (advert == nullptr || error) {
+        log().error("Rewarded ad failed to load an ad with error : " +
+                    (error ? error->message : std::string("no advert came back")));
+        if (advert != nullptr) {
+            service_->destroy(*advert);
+        }
+        return;
+    }
+    log().info("Rewarded ad loaded with response : " +
+               service_->responseInfo(*advert).value_or(""));
+    keep(rewardedAd, std::move(advert));
+}
+
+void reklamkontrol::LoadInterstitialAd() {
+    if (service_ == nullptr) {
+        return;
+    }
+    if (interstitialOnScreen_) {
+        reloadInterstitialOnClose_ = true;
+        return;
+    }
+    if (interstitial) {
+        service_->destroy(*interstitial);
+        interstitial.reset();
+    }
+    log().info("Loading the interstitial ad.");
+    service_->loadInterstitial(
+        units_.interstitialid, keywordRequest(),
+        relay_.wrap([this](std::shared_ptr<Advert> advert, std::optional<AdError> error) {
+            OnInterstitialAdLoaded(std::move(advert), std::move(error));
+        }));
+}
+
+void reklamkontrol::OnInterstitialAdLoaded(std::shared_ptr<Advert> advert,
+                                           std::optional<AdError> error) {
+    if (advert == nullptr || error) {
+        log().error("interstitial ad failed to load an ad with error : " +
+                    (error ? error->message : std::string("no advert came back")));
+        if (advert != nullptr) {
+            service_->destroy(*advert);
+        }
+        return;
+    }
+    log().info("Interstitial ad loaded with response : " +
+               service_->responseInfo(*advert).value_or(""));
+    keep(interstitial, std::move(advert));
+}
+
+// Banner and interstitial requests carry the keyword; rewarded ones go without.
+AdRequest reklamkontrol::keywordRequest() const {
+    AdRequest request;
+    if (!units_.keyword.empty()) {
+        request.keywords.insert(units_.keyword);
+    }
+    return request;
+}
+
+// With several loads in flight each completion replaces the last; the one it replaces is
+// released, not left loaded with nothing pointing at it.
+void reklamkontrol::keep(std::shared_ptr<Advert>& slot, std::shared_ptr<Advert> advert) {
+    if (slot && slot != advert) {
+        service_->destroy(*slot);
+    }
+    slot = std::move(advert);
+}
+
+void reklamkontrol::ShowRewardedAd() {
+    if (service_ != nullptr && rewardedAd && service_->canShow(*rewardedAd)) {
+        rewardedOnScreen_ = true;
+        service_->showRewarded(*rewardedAd, relay_.wrap([this](Reward odul) { OdulVer(odul); }),
+                               relay_.wrap([this] { OnRewardedAdClosed(); }));
+    }
+    schedule(&reklamkontrol::LoadRewardedAd, reloadDelay);
+}
+
+void reklamkontrol::ShowAd() {
+    if (service_ != nullptr && interstitial && service_->canShow(*interstitial)) {
+        log().info("Showing interstitial ad.");
+        interstitialOnScreen_ = true;
+        service_->showInterstitial(*interstitial,
+                                   relay_.wrap([this] { OnInterstitialAdClosed(); }));
+    } else {
+        log().error("Interstitial ad is not ready yet.");
+    }
+    schedule(&reklamkontrol::LoadInterstitialAd, reloadDelay);
+}
+
+void reklamkontrol::OnRewardedAdClosed() {
+    rewardedOnScreen_ = false;
+    if (std::exchange(reloadRewardedOnClose_, false)) {
+        LoadRewardedAd();
+    }
+}
+
+void reklamkontrol::OnInterstitialAdClosed() {
+    interstitialOnScreen_ = false;
+    if (std::exchange(reloadInterstitialOnClose_, false)) {
+        LoadInterstitialAd();
+    }
+}
+
+void reklamkontrol::DevamReklami() {
+    if (++bitenGorev % 3 == 0) {
+        ShowAd();
+    }
+}
+
+void reklamkontrol::RequestBanner() {
+    if (service_ == nullptr) {
+        return;
+    }
+    bannerView = service_->createBanner(units_.bannerid, BannerSize::Standard, BannerPosition::Top);
+    service_->loadBanner(*bannerView, keywordRequest());
+}
+
+void reklamkontrol::showBanner() {
+    hideBanner();
+    RequestBanner();
+}
+
+// The field keeps the destroyed view; destroying it again does nothing.
+void reklamkontrol::hideBanner() {
+    if (service_ != nullptr && bannerView) {
+        service_->destroyBanner(*bannerView);
+    }
+}
+
+// The branch is the controller's own scene's, whichever scene is active when the report comes.
+void reklamkontrol::OdulVer(const Reward& odul) {
+    const NumberFormat& numbers = runtime().numbers();
+    if (garageManager != nullptr) {
+        garageManager->ParaText->text = numbers.grouped(addToPara(prefs(), garageReward));
+    } else if (gameManager != nullptr) {
+        if (prefs().getInt(keys::HangiOdul) != 0) {
+            gameManager->BenzinEkle();
+        } else {
+            const long long ucret = prefs().getInt(keys::UcretTam);
+            const int para = addToPara(prefs(), ucret);
+            gameManager->FParaText->text = numbers.grouped(2 * ucret);
+            gameManager->ReklamliOdulText->text = "Taken";
+            gameManager->TParatext->text = numbers.grouped(para);
+        }
+    }
+    log().info("Rewarded ad rewarded the user. Type: " + odul.type +
+               ", amount: " + std::to_string(std::llround(odul.amount)) + ".");
+}
+
+}  // namespace rs
