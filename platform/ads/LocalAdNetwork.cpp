@@ -129,11 +129,12 @@ void LocalAdNetwork::showInterstitial(Advert& advert, Closed onClosed) {
     show(advert, nullptr, std::move(onClosed));
 }
 
-// One full-screen advert at a time; an advert that cannot be shown closes at once, unpaid.
+// One full-screen advert at a time, shown as the kind it was loaded as; an advert that cannot be
+// shown closes at once, unpaid.
 void LocalAdNetwork::show(Advert& advert, RewardHandler onReward, Closed onClosed) {
     auto* ad = dynamic_cast<LocalAdvert*>(&advert);
     Scene* scene = runtime_.activeScene();
-    if (ad == nullptr || !canShow(*ad) || card_) {
+    if (ad == nullptr || !canShow(*ad) || ad->rewarded != (onReward != nullptr) || card_) {
         if (onClosed) {
             onClosed();
         }
