@@ -56,8 +56,7 @@ constexpr double frame = 1.0 / 60.0;
 class Spinner : public rs::Component {
 protected:
     void update() override {
-        rs::Transform& t = object().transform();
-        t.localRotation = t.localRotation * step_;
+        object().setLocalRotation(object().transform().localRotation * step_);
     }
 
 private:

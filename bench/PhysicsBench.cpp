@@ -130,7 +130,7 @@ public:
                 solid(blocks, {80, 0.15f, 0.3f}, c + Vec3{0, 0.075f, 57});
                 solid(blocks, {0.3f, 0.15f, 80}, c + Vec3{43, 0.075f, 0});
                 solid(blocks, {0.3f, 0.15f, 80}, c + Vec3{57, 0.075f, 0});
-                roads.addChild("J").transform().localPosition = c + Vec3{50, 0, 50};
+                roads.addChild("J").setLocalPosition(c + Vec3{50, 0, 50});
             }
         }
         RoadNetwork& network = roads.addComponent<RoadNetwork>();
@@ -145,13 +145,13 @@ public:
         }
         for (int i = 0; i < 4; ++i) {
             SceneObject& slot = s.addObject("Slot");
-            slot.transform().localPosition = {i * 8.0f - 12, 1, 40};
+            slot.setLocalPosition({i * 8.0f - 12, 1, 40});
             slot.addComponent<TriggerVolume>().size = {3, 3, 6};
         }
         SceneObject& car = s.addObject("Car");
         car.setTag("Player");
-        car.transform().localPosition = {-900, 1, 50};
-        car.transform().localRotation = Quat::fromEulerDegrees({0, 90, 0});
+        car.setLocalPosition({-900, 1, 50});
+        car.setLocalRotation(Quat::fromEulerDegrees({0, 90, 0}));
         Collider& body = car.addComponent<Collider>();
         body.size = {1.9f, 1.1f, 5};
         body.center = {0, 0.3f, 0};
@@ -163,7 +163,7 @@ public:
         s.addObject("Camera").addComponent<PlayerCamera>();
         s.addObject("Panel").addComponent<DrivingButtons>();
         SceneObject& far = s.addObject("Destination");
-        far.transform().localPosition = {850, 0, 900};
+        far.setLocalPosition({850, 0, 900});
         s.addObject("Guide").addComponent<RouteGuide>().Points.push_back(&far);
         return true;
     }
@@ -171,7 +171,7 @@ public:
 private:
     static void solid(SceneObject& parent, Vec3 size, Vec3 at) {
         SceneObject& o = parent.addChild("Solid");
-        o.transform().localPosition = at;
+        o.setLocalPosition(at);
         o.addComponent<Collider>().size = size;
     }
 };

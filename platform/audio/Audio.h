@@ -28,15 +28,28 @@ struct ToneShape {
 };
 
 // A short synthesized sound; its length is what "is playing" measures, with or without a device.
-struct AudioClip {
+// The samples are made the first time something asks for them (a device that sounds the clip),
+// so a run that plays no sound, as a headless one, never spends the time on them.
+class AudioClip {
+public:
     std::string name;
     double seconds = 0;
     int sampleRate = 22050;
-    // Mono samples in -1..1, made once when the clip is defined.
-    std::vector<float> samples;
 
     static AudioClip tone(std::string name, float frequency, double seconds, std::string_view wave);
     static AudioClip synth(std::string name, double seconds, const ToneShape& shape);
+    // A clip of these very samples at `rate` per second.
+    static AudioClip recorded(std::string name, std::vector<float> samples, int rate);
+
+    // Mono samples in -1..1. Made on the game thread, when a voice first starts the clip;
+    // a device's own thread reads them only after that.
+    const std::vector<float>& samples() const;
+    bool samplesMade() const { return made_; }
+
+private:
+    ToneShape shape_;
+    mutable std::vector<float> samples_;
+    mutable bool made_ = false;
 };
 
 class AudioSource : public Component {

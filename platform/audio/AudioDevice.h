@@ -5,7 +5,7 @@
 
 namespace rs {
 
-struct AudioClip;
+class AudioClip;
 
 // A playing clip on the device; 0 is no voice.
 using VoiceId = std::uint32_t;

@@ -9,7 +9,7 @@
 
 namespace rs {
 
-struct AudioClip;
+class AudioClip;
 
 class AudioMixer {
 public:

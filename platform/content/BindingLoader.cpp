@@ -1,7 +1,10 @@
 // Binding loader: value readers by type, reading by shape, and action-list wiring.
 #include "platform/content/BindingLoader.h"
 
+#include <charconv>
+#include <cmath>
 #include <functional>
+#include <optional>
 #include <typeindex>
 #include <unordered_map>
 
@@ -76,10 +79,15 @@ bool readColor(const json& j, Color& out) {
     return true;
 }
 
+// Channels past 1 or below 0 mean nothing to a material, a label or a fog.
 void BindingTraits<Color>::load(const json& j, Color& out, LoadContext& ctx) {
-    if (!readColor(j, out)) {
-        ctx.fail("expected a colour [r, g, b] or [r, g, b, a]");
+    Color read;
+    if (!readColor(j, read) || !(read.r >= 0 && read.r <= 1 && read.g >= 0 && read.g <= 1 &&
+                                 read.b >= 0 && read.b <= 1 && read.a >= 0 && read.a <= 1)) {
+        ctx.fail("expected a colour [r, g, b] or [r, g, b, a] of numbers from 0 to 1");
+        return;
     }
+    out = read;
 }
 
 void BindingTraits<Vec3>::load(const json& j, Vec3& out, LoadContext& ctx) {
@@ -95,8 +103,8 @@ void BindingTraits<Vec3>::load(const json& j, Vec3& out, LoadContext& ctx) {
 // instance stands; the engine reads rects as canvas pixels from then on.
 void BindingTraits<Rect>::load(const json& j, Rect& out, LoadContext& ctx) {
     float v[4] = {0, 0, 0, 0};
-    if (!numbers(j, {4}, v)) {
-        ctx.fail("expected [x, y, width, height]");
+    if (!numbers(j, {4}, v) || v[2] < 0 || v[3] < 0) {
+        ctx.fail("expected [x, y, width, height], the width and height not below 0");
         return;
     }
     Vec3 at = ctx.owner == nullptr ? Vec3{} : ctx.owner->worldPosition();
@@ -310,7 +318,8 @@ const std::unordered_map<std::type_index, PlainReader>& plainReaders() {
     return readers;
 }
 
-void loadValue(const ValueType& type, const json& j, void* out, LoadContext& ctx);
+void loadValue(const ValueType& type, const json& j, void* out, LoadContext& ctx,
+               const std::optional<ValueRange>& range);
 
 void loadRecord(const ValueType& type, const json& j, void* out, LoadContext& ctx) {
     if (!j.is_object()) {
@@ -336,12 +345,13 @@ void loadRecord(const ValueType& type, const json& j, void* out, LoadContext& ct
             }
             continue;
         }
-        f.write(out, [&](void* value) { loadValue(*f.type, j[f.name], value, ctx); });
+        f.write(out, [&](void* value) { loadValue(*f.type, j[f.name], value, ctx, f.range); });
     }
     ctx.field = field;
 }
 
-void loadValue(const ValueType& type, const json& j, void* out, LoadContext& ctx) {
+void loadValue(const ValueType& type, const json& j, void* out, LoadContext& ctx,
+               const std::optional<ValueRange>& range) {
     switch (type.kind) {
         case ValueKind::List: {
             if (!j.is_array()) {
@@ -352,7 +362,7 @@ void loadValue(const ValueType& type, const json& j, void* out, LoadContext& ctx
             std::string field = ctx.field;
             for (size_t i = 0; i < j.size(); ++i) {
                 ctx.field = field + "[" + std::to_string(i) + "]";
-                loadValue(*type.element, j[i], type.at(out, i), ctx);
+                loadValue(*type.element, j[i], type.at(out, i), ctx, range);
             }
             ctx.field = field;
             return;
@@ -382,14 +392,44 @@ void loadValue(const ValueType& type, const json& j, void* out, LoadContext& ctx
         ctx.fail("this field is set in code, not in a scene file");
         return;
     }
+    size_t errors = ctx.errors().size();
     it->second(j, out, ctx);
+    if (range && type.numeric && ctx.errors().size() == errors) {
+        checkRange(j, *range, ctx);
+    }
+}
+
+// Whole bounds as whole numbers, others in their shortest form.
+std::string bound(double v) {
+    if (v == std::floor(v) && std::abs(v) < 1e15) {
+        return std::to_string(static_cast<long long>(v));
+    }
+    char text[32];
+    auto [end, ec] = std::to_chars(text, text + sizeof text, v);
+    return ec == std::errc{} ? std::string(text, end) : std::to_string(v);
 }
 
 }  // namespace
 
+bool checkRange(const json& j, const ValueRange& range, LoadContext& ctx) {
+    auto outside = [&](const json& n) {
+        return n.is_number() && !(n.get<double>() >= range.min && n.get<double>() <= range.max);
+    };
+    const json* bad = outside(j) ? &j : nullptr;
+    for (size_t i = 0; bad == nullptr && j.is_array() && i < j.size(); ++i) {
+        bad = outside(j[i]) ? &j[i] : nullptr;
+    }
+    if (bad != nullptr) {
+        ctx.fail("must be from " + bound(range.min) + " to " + bound(range.max) + ", not " +
+                 bad->dump());
+    }
+    return bad == nullptr;
+}
+
 void loadBinding(const BindingInfo& binding, Component& component, const json& j,
                  LoadContext& ctx) {
-    binding.write(&component, [&](void* value) { loadValue(*binding.type, j, value, ctx); });
+    binding.write(&component,
+                  [&](void* value) { loadValue(*binding.type, j, value, ctx, binding.range); });
 }
 
 }  // namespace rs

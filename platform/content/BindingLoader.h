@@ -50,8 +50,13 @@ private:
     std::vector<std::string> errors_;
 };
 
-// Reads one binding of `component` from `j`; faults go to ctx. Lists, component references and
-// records are read by their shape; plain values by the reader of their type (BindingTraits).
+// False, with an error naming the first number of `j` (a number or a list of them) outside
+// `range`.
+bool checkRange(const json& j, const ValueRange& range, LoadContext& ctx);
+
+// Reads one binding of `component` from `j`, held to its range; faults go to ctx. Lists, component
+// references and records are read by their shape; plain values by the reader of their type
+// (BindingTraits).
 void loadBinding(const BindingInfo& binding, Component& component, const json& j, LoadContext& ctx);
 
 // The reader of one plain value type.

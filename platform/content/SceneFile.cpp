@@ -28,6 +28,12 @@ constexpr size_t maxObjects = 200000;
 constexpr long long maxListEntries = 10000;
 constexpr long long maxRepeatStart = 1000000;
 
+// An object's own place: a city fits well inside 100 km, a turn needs no more than ten turns
+// written out, and nothing is scaled past a thousand times.
+constexpr ValueRange positionRange{-100000, 100000};
+constexpr ValueRange rotationRange{-3600, 3600};
+constexpr ValueRange scaleRange{-1000, 1000};
+
 constexpr std::string_view objectKeys[] = {"active", "tag", "position", "rotation", "scale"};
 
 bool isObjectKey(std::string_view key) {
@@ -241,6 +247,7 @@ public:
             ctx_.owner = &p.component->object();
             ctx_.instanceRoot = p.instanceRoot;
             ctx_.component = p.type->name;
+            const size_t errorsAtStart = ctx_.errors().size();
             for (const auto& [key, value] : p.entry->items()) {
                 if (key != "type" && p.type->binding(key) == nullptr) {
                     ctx_.field = key;
@@ -260,6 +267,14 @@ public:
                 if (ctx_.errors().size() == errorsBefore && b.size(p.component) < b.minSize) {
                     ctx_.fail("needs at least " + std::to_string(b.minSize) + " entries, has " +
                               std::to_string(b.size(p.component)));
+                }
+            }
+            if (ctx_.errors().size() == errorsAtStart) {
+                for (const FieldRule& rule : p.type->rules) {
+                    if (!rule.holds(*p.component)) {
+                        ctx_.field = rule.field;
+                        ctx_.fail(rule.message);
+                    }
                 }
             }
         }
@@ -786,13 +801,17 @@ private:
                 BindingTraits<std::string>::load(value, tag, ctx_);
                 made.setTag(tag);
             } else if (key == "position") {
-                BindingTraits<Vec3>::load(value, made.transform().localPosition, ctx_);
+                Vec3 position = made.transform().localPosition;
+                readVec3(value, positionRange, position);
+                made.setLocalPosition(position);
             } else if (key == "rotation") {
                 Vec3 euler;
-                BindingTraits<Vec3>::load(value, euler, ctx_);
-                made.transform().localRotation = Quat::fromEulerDegrees(euler);
+                readVec3(value, rotationRange, euler);
+                made.setLocalRotation(Quat::fromEulerDegrees(euler));
             } else if (key == "scale") {
-                BindingTraits<Vec3>::load(value, made.transform().localScale, ctx_);
+                Vec3 scale = made.transform().localScale;
+                readVec3(value, scaleRange, scale);
+                made.setLocalScale(scale);
             } else if (key == "use" || key == "set" || key == "repeat") {
                 ctx_.fail("'" + key + "' belongs with a template instance");
             } else {
@@ -805,6 +824,15 @@ private:
         }
         if (e.contains("children")) {
             objects(e["children"], made, path, depth + 1, scope);
+        }
+    }
+
+    void readVec3(const json& value, const ValueRange& range, Vec3& out) {
+        size_t errors = ctx_.errors().size();
+        Vec3 read = out;
+        BindingTraits<Vec3>::load(value, read, ctx_);
+        if (ctx_.errors().size() == errors && checkRange(value, range, ctx_)) {
+            out = read;
         }
     }
 

@@ -15,12 +15,19 @@ namespace rs {
 class ComponentRegistry {
 public:
     // Each service registers its own types (registerUiTypes, registerAudioTypes ...), the
-    // game its controllers.
+    // game its controllers. A type is refused, with std::logic_error naming it, when its name
+    // or one of its bindings' or operations' names is taken, or when a binding that holds
+    // numbers declares no range (Describe::range): the author learns it the first time the
+    // type registers, before any scene is read.
     template <class T>
     void add(std::string name) {
-        TypeInfo info{
-            std::move(name), std::type_index(typeid(T)), [] { return makeComponent<T>(); }, {}, {}};
-        Describe<T> d(info.bindings, &info.ops);
+        TypeInfo info{std::move(name),
+                      std::type_index(typeid(T)),
+                      [] { return makeComponent<T>(); },
+                      {},
+                      {},
+                      {}};
+        Describe<T> d(info.bindings, &info.ops, &info.rules);
         T::describe(d);
         insert(std::move(info));
     }

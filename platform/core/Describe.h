@@ -3,7 +3,9 @@
 
 #include <cstddef>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -14,6 +16,7 @@
 #include "platform/core/ActionList.h"
 #include "platform/core/Component.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Types.h"
 
 namespace rs {
 
@@ -47,6 +50,8 @@ enum class ValueKind { Plain, List, ComponentRef, Record };
 struct ValueType {
     ValueKind kind = ValueKind::Plain;
     std::type_index type = typeid(void);
+    // A number, or a vector or rect of numbers: every binding that holds one declares its range.
+    bool numeric = false;
     // Lists: the element's shape, and the list's length, resizing and elements.
     const ValueType* element = nullptr;
     std::size_t (*size)(const void* list) = nullptr;
@@ -59,12 +64,21 @@ struct ValueType {
     const std::vector<BindingInfo>* fields = nullptr;
 };
 
+// The numbers a binding may hold, bounds included. Each part of a vector or rect and each entry
+// of a list is held to it alone.
+struct ValueRange {
+    double min = 0;
+    double max = 0;
+};
+
 // Where a binding lives in its owner. `owner` is the Component for a component type's
 // bindings and the record itself for a record's fields.
 struct BindingInfo {
     std::string name;
     bool optional = false;
     std::size_t minSize = 0;
+    // Every binding that holds numbers has one; the registry refuses a type without it.
+    std::optional<ValueRange> range;
     const ValueType* type = nullptr;
     // Hands `fill` the binding's value to write into, then keeps it (a property's setter runs).
     std::function<void(void* owner, const std::function<void(void* value)>& fill)> write;
@@ -76,12 +90,21 @@ struct BindingInfo {
     std::function<std::size_t(const void* owner)> size;
 };
 
+// A rule between fields of one component (a slider's ends), checked once they are all read;
+// when it does not hold, the scene fails naming `field` with `message`.
+struct FieldRule {
+    std::string field;
+    std::string message;
+    std::function<bool(const Component&)> holds;
+};
+
 struct TypeInfo {
     std::string name;
     std::type_index type;
     std::function<std::unique_ptr<Component>()> create;
     std::vector<BindingInfo> bindings;
     std::vector<OpInfo> ops;
+    std::vector<FieldRule> rules;
 
     const BindingInfo* binding(std::string_view n) const;
     const OpInfo* op(std::string_view n) const;
@@ -167,6 +190,8 @@ template <class M>
 ValueType makeValueType() {
     ValueType t;
     t.type = typeid(M);
+    t.numeric = (std::is_arithmetic_v<M> && !std::is_same_v<M, bool>) || std::is_same_v<M, Vec3> ||
+                std::is_same_v<M, Rect>;
     if constexpr (IsVector<M>::value) {
         using E = typename M::value_type;
         t.kind = ValueKind::List;
@@ -208,8 +233,9 @@ const T& ownerAs(const void* owner) {
 template <class T>
 class Describe {
 public:
-    Describe(std::vector<BindingInfo>& bindings, std::vector<OpInfo>* ops)
-        : bindings_(bindings), ops_(ops) {}
+    Describe(std::vector<BindingInfo>& bindings, std::vector<OpInfo>* ops,
+             std::vector<FieldRule>* rules)
+        : bindings_(bindings), ops_(ops), rules_(rules) {}
 
     // A scene binding: the scene file must set it, unless marked optional().
     template <class M, class C>
@@ -275,6 +301,28 @@ public:
         bindings_.back().minSize = n;
         return *this;
     }
+    // The numbers the last binding may hold, bounds included: each part of a vector or rect and
+    // each entry of a list of numbers. A scene file's value outside it fails the scene, naming
+    // the file, the object and the field. Every binding that holds numbers declares one.
+    Describe& range(double min, double max) {
+        bindings_.back().range = ValueRange{min, max};
+        return *this;
+    }
+    // Any finite number: for a value its setter clamps, or a slider's ends, which a rule keeps
+    // in order.
+    Describe& finite() {
+        constexpr double most = std::numeric_limits<float>::max();
+        return range(-most, most);
+    }
+    // A rule between fields, checked once the component's fields are read: `field` is the one
+    // the error names.
+    Describe& rule(std::string field, std::string message, bool (*holds)(const T&)) {
+        static_assert(std::is_base_of_v<Component, T>, "only components have rules");
+        rules_->push_back({std::move(field), std::move(message), [holds](const Component& c) {
+                               return holds(static_cast<const T&>(c));
+                           }});
+        return *this;
+    }
 
     Describe& op(std::string name, void (T::*fn)()) {
         return addOp(std::move(name), ArgKind::None,
@@ -311,6 +359,7 @@ private:
 
     std::vector<BindingInfo>& bindings_;
     std::vector<OpInfo>* ops_;
+    std::vector<FieldRule>* rules_;
 };
 
 namespace detail {
@@ -319,7 +368,7 @@ template <class T>
 const std::vector<BindingInfo>& recordFields() {
     static const std::vector<BindingInfo> fields = [] {
         std::vector<BindingInfo> made;
-        Describe<T> d(made, nullptr);
+        Describe<T> d(made, nullptr, nullptr);
         T::describe(d);
         return made;
     }();

@@ -7,18 +7,43 @@ namespace rs {
 
 namespace {
 
-// A world point in the space `object` places its children in: the undoing of worldPosition,
-// from the root down.
-Vec3 pointInChildSpace(const SceneObject& object, Vec3 world) {
-    Vec3 p = object.parent() == nullptr ? world : pointInChildSpace(*object.parent(), world);
-    const Transform& t = object.transform();
-    Vec3 local = t.localRotation.inverse().rotate(p - t.localPosition);
-    const Vec3& s = t.localScale;
-    return {s.x != 0 ? local.x / s.x : 0, s.y != 0 ? local.y / s.y : 0,
-            s.z != 0 ? local.z / s.z : 0};
+// Rotating by the quaternion as Quat::rotate does (q v q*), as a matrix.
+void rotationRows(const Quat& q, float r[9]) {
+    float ww = q.w * q.w, xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
+    float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
+    float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
+    r[0] = ww + xx - yy - zz;
+    r[1] = 2 * (xy - wz);
+    r[2] = 2 * (xz + wy);
+    r[3] = 2 * (xy + wz);
+    r[4] = ww - xx + yy - zz;
+    r[5] = 2 * (yz - wx);
+    r[6] = 2 * (xz - wy);
+    r[7] = 2 * (yz + wx);
+    r[8] = ww - xx - yy + zz;
+}
+
+float inverseScale(float s) {
+    return s != 0 ? 1 / s : 0;
 }
 
 }  // namespace
+
+Vec3 SceneObject::Mat3::operator*(const Vec3& v) const {
+    return {m[0] * v.x + m[1] * v.y + m[2] * v.z, m[3] * v.x + m[4] * v.y + m[5] * v.z,
+            m[6] * v.x + m[7] * v.y + m[8] * v.z};
+}
+
+SceneObject::Mat3 SceneObject::Mat3::operator*(const Mat3& o) const {
+    Mat3 r{};
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            r.m[row * 3 + col] = m[row * 3] * o.m[col] + m[row * 3 + 1] * o.m[3 + col] +
+                                 m[row * 3 + 2] * o.m[6 + col];
+        }
+    }
+    return r;
+}
 
 SceneObject::SceneObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
 
@@ -100,31 +125,78 @@ void SceneObject::setVisibleFromParents(bool wasVisible) {
 }
 
 // Each parent's scale, rotation and position apply in turn up to the root, so a scaled
-// grandparent moves its grandchildren apart too.
-Vec3 SceneObject::worldPosition() const {
-    Vec3 p = transform_.localPosition;
-    for (const SceneObject* o = parent_; o != nullptr; o = o->parent_) {
-        const Transform& t = o->transform_;
-        p = t.localPosition + t.localRotation.rotate(p.scaled(t.localScale));
+// grandparent moves its grandchildren apart too. Only what moved since the last read is worked
+// out again, from the nearest parent that still knows its pose.
+const SceneObject::WorldPose& SceneObject::world() const {
+    if (!worldStale_) {
+        return world_;
     }
-    return p;
+    const Transform& t = transform_;
+    float r[9];
+    rotationRows(t.localRotation, r);
+    const float s[3] = {t.localScale.x, t.localScale.y, t.localScale.z};
+    const float d[3] = {inverseScale(s[0]), inverseScale(s[1]), inverseScale(s[2])};
+    Mat3 toParent{}, fromParent{};
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            toParent.m[row * 3 + col] = r[row * 3 + col] * s[col];
+            fromParent.m[row * 3 + col] = d[row] * r[col * 3 + row];
+        }
+    }
+    if (parent_ == nullptr) {
+        world_.position = t.localPosition;
+        world_.rotation = t.localRotation;
+        world_.toWorld = toParent;
+        world_.fromWorld = fromParent;
+        world_.fromWorldOffset = fromParent * (Vec3{} - t.localPosition);
+    } else {
+        const WorldPose& above = parent_->world();
+        world_.position = above.position + above.toWorld * t.localPosition;
+        world_.rotation = above.rotation * t.localRotation;
+        world_.toWorld = above.toWorld * toParent;
+        world_.fromWorld = fromParent * above.fromWorld;
+        world_.fromWorldOffset = fromParent * (above.fromWorldOffset - t.localPosition);
+    }
+    worldStale_ = false;
+    return world_;
 }
 
-Quat SceneObject::worldRotation() const {
-    if (parent_ == nullptr) {
-        return transform_.localRotation;
+void SceneObject::moved() {
+    if (worldStale_) {
+        return;
     }
-    return parent_->worldRotation() * transform_.localRotation;
+    worldStale_ = true;
+    for (const auto& child : children_) {
+        child->moved();
+    }
+}
+
+void SceneObject::setLocalPosition(Vec3 position) {
+    transform_.localPosition = position;
+    moved();
+}
+
+void SceneObject::setLocalRotation(Quat rotation) {
+    transform_.localRotation = rotation;
+    moved();
+}
+
+void SceneObject::setLocalScale(Vec3 scale) {
+    transform_.localScale = scale;
+    moved();
 }
 
 void SceneObject::setWorldPosition(Vec3 position) {
-    transform_.localPosition =
-        parent_ == nullptr ? position : pointInChildSpace(*parent_, position);
+    if (parent_ == nullptr) {
+        setLocalPosition(position);
+        return;
+    }
+    const WorldPose& above = parent_->world();
+    setLocalPosition(above.fromWorld * position + above.fromWorldOffset);
 }
 
 void SceneObject::setWorldRotation(Quat rotation) {
-    transform_.localRotation =
-        parent_ == nullptr ? rotation : parent_->worldRotation().inverse() * rotation;
+    setLocalRotation(parent_ == nullptr ? rotation : parent_->worldRotation().inverse() * rotation);
 }
 
 SceneObject& SceneObject::addChild(std::string name) {

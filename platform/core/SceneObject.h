@@ -44,10 +44,16 @@ public:
     // changes; hiding also ends their timed sequences.
     void setActive(bool active);
 
-    Transform& transform() { return transform_; }
+    // The pose relative to the parent. Every change reaches the world pose of this object and of
+    // everything below it at once: a read right after a move sees the new pose.
     const Transform& transform() const { return transform_; }
-    Vec3 worldPosition() const;
-    Quat worldRotation() const;
+    void setLocalPosition(Vec3 position);
+    void setLocalRotation(Quat rotation);
+    void setLocalScale(Vec3 scale);
+    // Kept from one read to the next until this object or a parent moves, so the objects that
+    // are read every frame but stand still (volumes, route points) cost nothing to ask.
+    Vec3 worldPosition() const { return world().position; }
+    Quat worldRotation() const { return world().rotation; }
     void setWorldPosition(Vec3 position);
     void setWorldRotation(Quat rotation);
 
@@ -87,6 +93,29 @@ public:
 private:
     friend class Scene;
     friend class ComponentRegistry;
+
+    // A linear map of 3D space, row by row.
+    struct Mat3 {
+        float m[9];
+        Vec3 operator*(const Vec3& v) const;
+        Mat3 operator*(const Mat3& o) const;
+    };
+    // Where this object stands in the world, and the maps between the world and the space it
+    // places its children in (its scale, rotation and position, then every parent's in turn).
+    struct WorldPose {
+        Vec3 position;
+        Quat rotation;
+        Mat3 toWorld;
+        // A world point in child space is fromWorld * point + fromWorldOffset; a zero scale
+        // maps that axis to 0 instead of dividing by it.
+        Mat3 fromWorld;
+        Vec3 fromWorldOffset;
+    };
+
+    const WorldPose& world() const;
+    // This object and everything below it must work out their world pose again. Whatever is
+    // stale has a stale subtree already, so a run of moves walks the tree once.
+    void moved();
     void setVisibleFromParents(bool wasVisible);
     // Brings the cached shown state of this subtree in line with the active flags; `all` walks
     // the whole subtree even where an object's own state did not change (a fresh copy).
@@ -99,6 +128,8 @@ private:
     std::vector<std::unique_ptr<SceneObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
     Transform transform_;
+    mutable WorldPose world_{};
+    mutable bool worldStale_ = true;
     bool active_ = true;
     bool shown_ = true;
     bool removalPending_ = false;

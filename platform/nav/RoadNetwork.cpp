@@ -10,7 +10,8 @@
 namespace rs {
 
 void RoadNetwork::describe(Describe<RoadNetwork>& d) {
-    d.bind("Roads", &RoadNetwork::Roads);
+    // Node numbers; one past the nodes there are is logged when the graph is built.
+    d.bind("Roads", &RoadNetwork::Roads).range(0, 100000);
 }
 
 const RoadGraph& RoadNetwork::graph() {

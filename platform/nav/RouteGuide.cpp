@@ -43,8 +43,10 @@ void RouteGuide::describe(Describe<RouteGuide>& d) {
         .optional()
         .bind("arriveRadius", &RouteGuide::arriveRadius)
         .optional()
+        .range(0.1, 1000)
         .bind("rerouteDistance", &RouteGuide::rerouteDistance)
-        .optional();
+        .optional()
+        .range(1, 10000);
 }
 
 void RouteGuide::guideTo(int n) {

@@ -16,10 +16,13 @@ void Collider::describe(Describe<Collider>& d) {
         .optional()
         .bind("size", &Collider::size)
         .optional()
+        .range(0.001, 10000)
         .bind("center", &Collider::center)
         .optional()
+        .range(-100000, 100000)
         .bind("friction", &Collider::friction)
-        .optional();
+        .optional()
+        .range(0, 10);
 }
 
 ShapeSpec Collider::resolvedShape() const {

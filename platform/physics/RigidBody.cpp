@@ -13,6 +13,7 @@ namespace rs {
 void RigidBody::describe(Describe<RigidBody>& d) {
     d.bind("mass", &RigidBody::mass)
         .optional()
+        .range(0.001, 1000000)
         .bind("isKinematic", &RigidBody::isKinematic)
         .optional();
 }

@@ -16,8 +16,10 @@ void TriggerVolume::describe(Describe<TriggerVolume>& d) {
         .optional()
         .bind("size", &TriggerVolume::size)
         .optional()
+        .range(0.001, 10000)
         .bind("center", &TriggerVolume::center)
-        .optional();
+        .optional()
+        .range(-100000, 100000);
 }
 
 void TriggerVolume::awake() {

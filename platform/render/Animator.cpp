@@ -12,6 +12,7 @@ namespace rs {
 void AnimatorState::describe(Describe<AnimatorState>& d) {
     d.bind("name", &AnimatorState::name)
         .bind("length", &AnimatorState::length)
+        .range(0.001, 3600)
         .bind("onEnd", &AnimatorState::onEnd)
         .optional();
 }
@@ -21,6 +22,7 @@ void Animator::describe(Describe<Animator>& d) {
         .atLeast(1)
         .bind("speed", &Animator::speed)
         .optional()
+        .range(0, 100)
         .bind("defaultState", &Animator::defaultState)
         .optional()
         .op("Play", &Animator::play)

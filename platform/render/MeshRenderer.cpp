@@ -10,6 +10,7 @@ void MeshRenderer::describe(Describe<MeshRenderer>& d) {
         .optional()
         .bind("size", &MeshRenderer::size)
         .optional()
+        .range(0, 10000)
         .bind("material", &MeshRenderer::material)
         .optional()
         .bind("color", &MeshRenderer::color)
@@ -19,10 +20,15 @@ void MeshRenderer::describe(Describe<MeshRenderer>& d) {
 void Camera::describe(Describe<Camera>& d) {
     d.bind("fieldOfView", &Camera::fieldOfView)
         .optional()
+        .range(1, 179)
         .bind("nearClip", &Camera::nearClip)
         .optional()
+        .range(0.001, 1000)
         .bind("farClip", &Camera::farClip)
         .optional()
+        .range(0.01, 100000)
+        .rule("farClip", "must be beyond nearClip",
+              [](const Camera& c) { return c.nearClip < c.farClip; })
         .bind("background", &Camera::background)
         .optional();
 }

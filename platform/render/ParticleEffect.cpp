@@ -15,16 +15,22 @@ void ParticleEffect::describe(Describe<ParticleEffect>& d) {
         .optional()
         .bind("rate", &ParticleEffect::rate)
         .optional()
+        .range(0, 10000)
         .bind("lifetime", &ParticleEffect::lifetime)
         .optional()
+        .range(0, 60)
         .bind("speed", &ParticleEffect::speed)
         .optional()
+        .range(0, 1000)
         .bind("size", &ParticleEffect::size)
         .optional()
+        .range(0, 100)
         .bind("radius", &ParticleEffect::radius)
         .optional()
+        .range(0, 1000)
         .bind("gravity", &ParticleEffect::gravity)
-        .optional();
+        .optional()
+        .range(-1000, 1000);
 }
 
 float ParticleEffect::random01() {

@@ -1,69 +1,61 @@
-// Number formatting: a small table of group separators by language and region.
+// Number formatting on ICU's number formatter, by the culture's own separators and group sizes.
 #include "platform/text/NumberFormat.h"
 
-#include <array>
-#include <cctype>
+#include <unicode/locid.h>
+#include <unicode/numberformatter.h>
+#include <unicode/unistr.h>
+
 #include <cstdlib>
 
 namespace rs {
 
 namespace {
 
-struct Separator {
-    std::string_view culture;
-    std::string_view separator;
-};
-
-constexpr std::string_view nbsp = "\u00a0";
-
-// Region entries first: a match on the whole name wins over the language alone.
-constexpr std::array separators{
-    Separator{"de-ch", "\u2019"}, Separator{"it-ch", "\u2019"}, Separator{"fr-ch", "\u2019"},
-    Separator{"es-mx", ","},      Separator{"es-us", ","},      Separator{"pt-pt", nbsp},
-    Separator{"de", "."},         Separator{"tr", "."},         Separator{"es", "."},
-    Separator{"it", "."},         Separator{"nl", "."},         Separator{"pt", "."},
-    Separator{"da", "."},         Separator{"id", "."},         Separator{"el", "."},
-    Separator{"ro", "."},         Separator{"hr", "."},         Separator{"sr", "."},
-    Separator{"sl", "."},         Separator{"vi", "."},         Separator{"fr", nbsp},
-    Separator{"ru", nbsp},        Separator{"uk", nbsp},        Separator{"pl", nbsp},
-    Separator{"cs", nbsp},        Separator{"sk", nbsp},        Separator{"sv", nbsp},
-    Separator{"fi", nbsp},        Separator{"nb", nbsp},        Separator{"no", nbsp},
-    Separator{"hu", nbsp},        Separator{"bg", nbsp},        Separator{"lt", nbsp},
-    Separator{"lv", nbsp},        Separator{"et", nbsp},        Separator{"kk", nbsp},
-};
-
-// "tr_TR.UTF-8@euro" -> "tr-tr"
-std::string normalise(std::string_view name) {
+// "tr_TR.UTF-8@euro" -> "tr-TR": the language tag of a POSIX locale name, without its
+// character set and modifier.
+std::string languageTag(std::string_view name) {
     std::string out;
     for (char ch : name) {
         if (ch == '.' || ch == '@') {
             break;
         }
-        out.push_back(ch == '_' ? '-'
-                                : static_cast<char>(std::tolower(static_cast<unsigned char>(ch))));
+        out.push_back(ch == '_' ? '-' : ch);
     }
     return out;
 }
 
-std::string_view separatorFor(const std::string& culture) {
-    std::string_view language = std::string_view(culture).substr(0, culture.find('-'));
-    for (const Separator& s : separators) {
-        if (s.culture == culture) {
-            return s.separator;
+// The culture's locale, numbers in Latin digits; the root locale (groups of three with ",")
+// for an empty, POSIX or unreadable name.
+icu::Locale localeFor(std::string_view culture) {
+    const std::string tag = languageTag(culture);
+    icu::Locale locale = icu::Locale::getRoot();
+    if (!tag.empty() && tag != "C" && tag != "POSIX") {
+        UErrorCode status = U_ZERO_ERROR;
+        icu::Locale parsed = icu::Locale::forLanguageTag(tag, status);
+        if (U_SUCCESS(status) && !parsed.isBogus() && *parsed.getLanguage() != '\0') {
+            locale = parsed;
         }
     }
-    for (const Separator& s : separators) {
-        if (s.culture == language) {
-            return s.separator;
-        }
-    }
-    return ",";
+    UErrorCode status = U_ZERO_ERROR;
+    locale.setKeywordValue("numbers", "latn", status);
+    return locale;
 }
 
 }  // namespace
 
+struct NumberFormat::Formatter {
+    icu::number::LocalizedNumberFormatter icu;
+};
+
 NumberFormat::NumberFormat(std::string_view culture)
-    : separator_(separatorFor(normalise(culture))) {}
+    : formatter_(std::make_unique<Formatter>(
+          Formatter{icu::number::NumberFormatter::withLocale(localeFor(culture))
+                        .precision(icu::number::Precision::integer())
+                        // Money groups from the thousands up in every culture, also where the
+                        // culture leaves four-digit numbers whole.
+                        .grouping(UNUM_GROUPING_ON_ALIGNED)})) {}
+
+NumberFormat::~NumberFormat() = default;
 
 std::string NumberFormat::cultureFromEnvironment() {
     for (const char* name : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
@@ -76,17 +68,14 @@ std::string NumberFormat::cultureFromEnvironment() {
 }
 
 std::string NumberFormat::grouped(long long value) const {
-    std::string digits = plain(value);
-    bool negative = !digits.empty() && digits.front() == '-';
-    size_t first = negative ? 1 : 0;
-    std::string out = digits.substr(0, first);
-    size_t count = digits.size() - first;
-    for (size_t i = 0; i < count; ++i) {
-        if (i > 0 && (count - i) % 3 == 0) {
-            out += separator_;
-        }
-        out.push_back(digits[first + i]);
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString text =
+        formatter_->icu.formatInt(static_cast<int64_t>(value), status).toString(status);
+    if (U_FAILURE(status)) {
+        return plain(value);
     }
+    std::string out;
+    text.toUTF8String(out);
     return out;
 }
 

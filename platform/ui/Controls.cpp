@@ -13,6 +13,7 @@ void Toggle::describe(Describe<Toggle>& d) {
         .optional()
         .bind("rect", &Toggle::rect)
         .optional()
+        .range(-100000, 100000)
         .bind("onValueChanged", &Toggle::onValueChanged)
         .optional()
         .op("SetIsOn", &Toggle::setIsOn);
@@ -36,13 +37,19 @@ void Toggle::onPointerClick(const PointerEvent&) {
 void Slider::describe(Describe<Slider>& d) {
     d.bind("minValue", &Slider::minValue)
         .optional()
+        .finite()
         .bind("maxValue", &Slider::maxValue)
         .optional()
+        .finite()
+        .rule("maxValue", "must be above minValue",
+              [](const Slider& s) { return s.minValue < s.maxValue; })
         .property("value", &Slider::value, &Slider::setValueWithoutNotify)
+        .finite()
         .bind("interactable", &Slider::interactable)
         .optional()
         .bind("rect", &Slider::rect)
         .optional()
+        .range(-100000, 100000)
         .bind("onValueChanged", &Slider::onValueChanged)
         .optional()
         .op("SetValue", &Slider::setValue);
@@ -76,6 +83,7 @@ void Slider::onDrag(const PointerEvent& e) {
 void InputField::describe(Describe<InputField>& d) {
     d.bind("characterLimit", &InputField::characterLimit)
         .optional()
+        .range(0, 10000)
         .property("text", &InputField::text, &InputField::setTextWithoutNotify)
         .bind("placeholder", &InputField::placeholder)
         .optional()
@@ -83,6 +91,7 @@ void InputField::describe(Describe<InputField>& d) {
         .optional()
         .bind("rect", &InputField::rect)
         .optional()
+        .range(-100000, 100000)
         .bind("onValueChanged", &InputField::onValueChanged)
         .optional()
         .bind("onEndEdit", &InputField::onEndEdit)
@@ -118,11 +127,14 @@ void InputField::endEdit() {
 
 void Scrollbar::describe(Describe<Scrollbar>& d) {
     d.property("size", &Scrollbar::size, &Scrollbar::setSize)
+        .range(0, 1)
         .property("value", &Scrollbar::value, &Scrollbar::setValueWithoutNotify)
+        .range(0, 1)
         .bind("interactable", &Scrollbar::interactable)
         .optional()
         .bind("rect", &Scrollbar::rect)
         .optional()
+        .range(-100000, 100000)
         .bind("onValueChanged", &Scrollbar::onValueChanged)
         .optional()
         .op("SetValue", &Scrollbar::setValue);

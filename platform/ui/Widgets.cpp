@@ -14,20 +14,24 @@ void Text::describe(Describe<Text>& d) {
         .optional()
         .bind("fontSize", &Text::fontSize)
         .optional()
+        .range(0.5, 1000)
         .bind("rect", &Text::rect)
         .optional()
+        .range(-100000, 100000)
         .bind("align", &Text::align)
         .optional();
 }
 
 void Image::describe(Describe<Image>& d) {
     d.property("fillAmount", &Image::fillAmount, &Image::setFillAmount)
+        .finite()
         .bind("color", &Image::color)
         .optional()
         .bind("sprite", &Image::sprite)
         .optional()
         .bind("rect", &Image::rect)
         .optional()
+        .range(-100000, 100000)
         .bind("fillMethod", &Image::fillMethod)
         .optional();
 }
@@ -43,6 +47,7 @@ void Button::describe(Describe<Button>& d) {
         .optional()
         .bind("rect", &Button::rect)
         .optional()
+        .range(-100000, 100000)
         .bind("label", &Button::label)
         .optional();
 }

@@ -49,12 +49,16 @@ Quat lookRotation(Vec3 forward) {
 void PlayerCamera::describe(Describe<PlayerCamera>& d) {
     d.bind("distance", &PlayerCamera::distance)
         .optional()
+        .range(0.5, 1000)
         .bind("height", &PlayerCamera::height)
         .optional()
+        .range(-100, 1000)
         .bind("lookHeight", &PlayerCamera::lookHeight)
         .optional()
+        .range(-100, 100)
         .bind("followRate", &PlayerCamera::followRate)
         .optional()
+        .range(0.01, 100)
         .bind("autoFocus", &PlayerCamera::autoFocus)
         .optional();
 }

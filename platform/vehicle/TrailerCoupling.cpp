@@ -18,8 +18,10 @@ namespace rs {
 void TrailerCoupling::describe(Describe<TrailerCoupling>& d) {
     d.bind("hitchPoint", &TrailerCoupling::hitchPoint)
         .optional()
+        .range(-100, 100)
         .bind("touchRadius", &TrailerCoupling::touchRadius)
         .optional()
+        .range(0.01, 100)
         .bind("Connected", &TrailerCoupling::Connected)
         .optional()
         .op("Release", &TrailerCoupling::release);

@@ -35,6 +35,7 @@ void VehicleController::describe(Describe<VehicleController>& d) {
         .optional()
         .bind("hitchPoint", &VehicleController::hitchPoint)
         .optional()
+        .range(-100, 100)
         .bind("drivable", &VehicleController::drivable)
         .optional()
         .bind("engineOnAtStart", &VehicleController::engineOnAtStart)

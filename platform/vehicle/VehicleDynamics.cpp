@@ -111,32 +111,32 @@ private:
 }  // namespace
 
 void VehicleSpec::describe(Describe<VehicleSpec>& d) {
-    d.bind("mass", &VehicleSpec::mass).optional();
-    d.bind("enginePower", &VehicleSpec::enginePower).optional();
-    d.bind("maxSpeed", &VehicleSpec::maxSpeed).optional();
-    d.bind("reverseSpeed", &VehicleSpec::reverseSpeed).optional();
-    d.bind("gearCount", &VehicleSpec::gearCount).optional();
+    d.bind("mass", &VehicleSpec::mass).optional().range(100, 60000);
+    d.bind("enginePower", &VehicleSpec::enginePower).optional().range(1, 2000);
+    d.bind("maxSpeed", &VehicleSpec::maxSpeed).optional().range(5, 500);
+    d.bind("reverseSpeed", &VehicleSpec::reverseSpeed).optional().range(1, 100);
+    d.bind("gearCount", &VehicleSpec::gearCount).optional().range(1, 10);
     d.bind("frontWheelDrive", &VehicleSpec::frontWheelDrive).optional();
     d.bind("rearWheelDrive", &VehicleSpec::rearWheelDrive).optional();
-    d.bind("boostFactor", &VehicleSpec::boostFactor).optional();
-    d.bind("brakeForce", &VehicleSpec::brakeForce).optional();
-    d.bind("brakeBias", &VehicleSpec::brakeBias).optional();
-    d.bind("handbrakeForce", &VehicleSpec::handbrakeForce).optional();
-    d.bind("maxSteerAngle", &VehicleSpec::maxSteerAngle).optional();
-    d.bind("steerSpeed", &VehicleSpec::steerSpeed).optional();
-    d.bind("wheelbase", &VehicleSpec::wheelbase).optional();
-    d.bind("track", &VehicleSpec::track).optional();
-    d.bind("wheelRadius", &VehicleSpec::wheelRadius).optional();
-    d.bind("axleHeight", &VehicleSpec::axleHeight).optional();
-    d.bind("axleShift", &VehicleSpec::axleShift).optional();
-    d.bind("suspensionDistance", &VehicleSpec::suspensionDistance).optional();
-    d.bind("suspensionStiffness", &VehicleSpec::suspensionStiffness).optional();
-    d.bind("suspensionDamping", &VehicleSpec::suspensionDamping).optional();
-    d.bind("grip", &VehicleSpec::grip).optional();
-    d.bind("rollInfluence", &VehicleSpec::rollInfluence).optional();
-    d.bind("dragCoefficient", &VehicleSpec::dragCoefficient).optional();
-    d.bind("rollingResistance", &VehicleSpec::rollingResistance).optional();
-    d.bind("startUpSeconds", &VehicleSpec::startUpSeconds).optional();
+    d.bind("boostFactor", &VehicleSpec::boostFactor).optional().range(1, 5);
+    d.bind("brakeForce", &VehicleSpec::brakeForce).optional().range(0, 500000);
+    d.bind("brakeBias", &VehicleSpec::brakeBias).optional().range(0, 1);
+    d.bind("handbrakeForce", &VehicleSpec::handbrakeForce).optional().range(0, 500000);
+    d.bind("maxSteerAngle", &VehicleSpec::maxSteerAngle).optional().range(1, 75);
+    d.bind("steerSpeed", &VehicleSpec::steerSpeed).optional().range(1, 2000);
+    d.bind("wheelbase", &VehicleSpec::wheelbase).optional().range(0.5, 20);
+    d.bind("track", &VehicleSpec::track).optional().range(0.5, 5);
+    d.bind("wheelRadius", &VehicleSpec::wheelRadius).optional().range(0.1, 2);
+    d.bind("axleHeight", &VehicleSpec::axleHeight).optional().range(-3, 3);
+    d.bind("axleShift", &VehicleSpec::axleShift).optional().range(-10, 10);
+    d.bind("suspensionDistance", &VehicleSpec::suspensionDistance).optional().range(0, 2);
+    d.bind("suspensionStiffness", &VehicleSpec::suspensionStiffness).optional().range(1, 1000);
+    d.bind("suspensionDamping", &VehicleSpec::suspensionDamping).optional().range(0, 10);
+    d.bind("grip", &VehicleSpec::grip).optional().range(0.05, 10);
+    d.bind("rollInfluence", &VehicleSpec::rollInfluence).optional().range(0, 1);
+    d.bind("dragCoefficient", &VehicleSpec::dragCoefficient).optional().range(0, 100);
+    d.bind("rollingResistance", &VehicleSpec::rollingResistance).optional().range(0, 1);
+    d.bind("startUpSeconds", &VehicleSpec::startUpSeconds).optional().range(0, 60);
 }
 
 // The part Bullet calls inside each step.

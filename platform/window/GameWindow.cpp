@@ -94,7 +94,7 @@ bool GameWindow::open(const WindowOptions& options, std::string& error) {
         return false;
     }
     std::string missing;
-    if (!gl::load(SDL_GL_GetProcAddress, missing)) {
+    if (!gl::usable(missing)) {
         error = "the OpenGL driver lacks " + missing;
         return false;
     }

@@ -1,21 +1,28 @@
-// OpenGL entry points, looked up once the window's context is current.
+// The GL flavour's version check and shader prelude.
 #include "platform/window/Gl.h"
 
 namespace rs::gl {
 
-#define RS_GL_DEFINE(type, name) type name = nullptr;
-RS_GL_FUNCTIONS(RS_GL_DEFINE)
-#undef RS_GL_DEFINE
+int contextVersion() {
+    return epoxy_gl_version();
+}
 
-bool load(void* (*lookup)(const char*), std::string& missing) {
-#define RS_GL_LOOKUP(type, name)                       \
-    name = reinterpret_cast<type>(lookup("gl" #name)); \
-    if (name == nullptr) {                             \
-        missing = "gl" #name;                          \
-        return false;                                  \
+bool usable(std::string& missing) {
+#ifdef RS_GL_ES
+    constexpr int needed = 30;
+    const bool flavour = !epoxy_is_desktop_gl();
+    const char* name = "OpenGL ES 3.0";
+#else
+    constexpr int needed = 33;
+    const bool flavour = epoxy_is_desktop_gl();
+    const char* name = "OpenGL 3.3";
+#endif
+    const int version = contextVersion();
+    if (!flavour || version < needed) {
+        missing = std::string(name) + " (the context offers " + std::to_string(version / 10) + "." +
+                  std::to_string(version % 10) + ")";
+        return false;
     }
-    RS_GL_FUNCTIONS(RS_GL_LOOKUP)
-#undef RS_GL_LOOKUP
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "platform/render/ParticleEffect.h"
+#include "platform/window/SceneMath.h"
 
 namespace rs {
 
@@ -51,31 +52,31 @@ void main() {
 
 ParticleRenderer::ParticleRenderer() : program_("particle", pointVertex, pointFragment) {
     const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
-    gl::GenVertexArrays(1, &vertexArray_);
-    gl::GenBuffers(1, &corners_);
-    gl::GenBuffers(1, &instances_);
-    gl::BindVertexArray(vertexArray_);
-    gl::BindBuffer(GL_ARRAY_BUFFER, corners_);
-    gl::BufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
-    gl::EnableVertexAttribArray(0);
-    gl::VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
-    gl::BindBuffer(GL_ARRAY_BUFFER, instances_);
+    glGenVertexArrays(1, &vertexArray_);
+    glGenBuffers(1, &corners_);
+    glGenBuffers(1, &instances_);
+    glBindVertexArray(vertexArray_);
+    glBindBuffer(GL_ARRAY_BUFFER, corners_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, instances_);
     constexpr auto stride = static_cast<GLsizei>(sizeof(Point));
-    gl::EnableVertexAttribArray(1);
-    gl::VertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride,
-                            gl::attributeOffset(offsetof(Point, centre)));
-    gl::VertexAttribDivisor(1, 1);
-    gl::EnableVertexAttribArray(2);
-    gl::VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
-                            gl::attributeOffset(offsetof(Point, color)));
-    gl::VertexAttribDivisor(2, 1);
-    gl::BindVertexArray(0);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride,
+                          gl::attributeOffset(offsetof(Point, centre)));
+    glVertexAttribDivisor(1, 1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          gl::attributeOffset(offsetof(Point, color)));
+    glVertexAttribDivisor(2, 1);
+    glBindVertexArray(0);
 }
 
 ParticleRenderer::~ParticleRenderer() {
-    gl::DeleteVertexArrays(1, &vertexArray_);
-    gl::DeleteBuffers(1, &corners_);
-    gl::DeleteBuffers(1, &instances_);
+    glDeleteVertexArrays(1, &vertexArray_);
+    glDeleteBuffers(1, &corners_);
+    glDeleteBuffers(1, &instances_);
 }
 
 void ParticleRenderer::add(const ParticleEffect& effect) {
@@ -91,31 +92,32 @@ void ParticleRenderer::add(const ParticleEffect& effect) {
     }
 }
 
-void ParticleRenderer::draw(const Mat4& viewProjection, const Quat& cameraRotation, const Vec3& eye,
-                            const Vec3& fogColor, float fogStart, float fogEnd) {
+void ParticleRenderer::draw(const glm::mat4& viewProjection, const Quat& cameraRotation,
+                            const glm::vec3& eye, const glm::vec3& fogColor, float fogStart,
+                            float fogEnd) {
     if (points_.empty() || !program_.ok()) {
         return;
     }
     program_.use();
     program_.set("uViewProjection", viewProjection);
-    program_.set("uRight", cameraRotation.rotate({1, 0, 0}));
-    program_.set("uUp", cameraRotation.rotate({0, 1, 0}));
+    program_.set("uRight", toGlm(cameraRotation) * glm::vec3(1, 0, 0));
+    program_.set("uUp", toGlm(cameraRotation) * glm::vec3(0, 1, 0));
     program_.set("uCameraPosition", eye);
     program_.set("uFogColor", fogColor);
     program_.set("uFogStart", fogStart);
     program_.set("uFogEnd", fogEnd);
-    gl::BindBuffer(GL_ARRAY_BUFFER, instances_);
-    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(points_.size() * sizeof(Point)),
-                   points_.data(), GL_STREAM_DRAW);
-    gl::Enable(GL_DEPTH_TEST);
-    gl::DepthMask(GL_FALSE);
-    gl::Enable(GL_BLEND);
-    gl::BlendFunc(GL_SRC_ALPHA, GL_ONE);
-    gl::BindVertexArray(vertexArray_);
-    gl::DrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(points_.size()));
-    gl::BindVertexArray(0);
-    gl::DepthMask(GL_TRUE);
-    gl::Disable(GL_BLEND);
+    glBindBuffer(GL_ARRAY_BUFFER, instances_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(points_.size() * sizeof(Point)),
+                 points_.data(), GL_STREAM_DRAW);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glBindVertexArray(vertexArray_);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(points_.size()));
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
 }
 
 }  // namespace rs

@@ -5,8 +5,10 @@
 #include <memory>
 #include <vector>
 
+#include <glm/glm.hpp>
+
+#include "platform/core/Types.h"
 #include "platform/window/Gl.h"
-#include "platform/window/Mat4.h"
 #include "platform/window/ShaderProgram.h"
 
 namespace rs {
@@ -27,8 +29,8 @@ public:
     void add(const ParticleEffect& effect);
     // Draws what was added since the last clear, blended over the picture, behind whatever
     // stands in front of the points.
-    void draw(const Mat4& viewProjection, const Quat& cameraRotation, const Vec3& eye,
-              const Vec3& fogColor, float fogStart, float fogEnd);
+    void draw(const glm::mat4& viewProjection, const Quat& cameraRotation, const glm::vec3& eye,
+              const glm::vec3& fogColor, float fogStart, float fogEnd);
     size_t count() const { return points_.size(); }
 
 private:

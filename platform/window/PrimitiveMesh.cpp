@@ -4,7 +4,7 @@
 #include <cmath>
 #include <functional>
 
-#include "platform/window/Mat4.h"
+#include <glm/glm.hpp>
 
 namespace rs {
 
@@ -16,22 +16,24 @@ class MeshWriter {
 public:
     explicit MeshWriter(MeshData& mesh) : mesh_(mesh) {}
 
-    std::uint16_t vertex(Vec3 p, Vec3 n, float u, float v, Color own = {0, 0, 0, 0}) {
+    std::uint16_t vertex(glm::vec3 p, glm::vec3 n, float u, float v, Color own = {0, 0, 0, 0}) {
         mesh_.vertices.push_back({p, n, u, v, own});
         return static_cast<std::uint16_t>(mesh_.vertices.size() - 1);
     }
 
     // Winds the triangle so that it faces `outward`, whatever order the caller listed it in.
-    void triangle(std::uint16_t a, std::uint16_t b, std::uint16_t c, Vec3 outward) {
-        const Vec3& pa = mesh_.vertices[a].position;
-        Vec3 facing = cross(mesh_.vertices[b].position - pa, mesh_.vertices[c].position - pa);
-        if (dot(facing, outward) < 0) {
+    void triangle(std::uint16_t a, std::uint16_t b, std::uint16_t c, glm::vec3 outward) {
+        const glm::vec3& pa = mesh_.vertices[a].position;
+        glm::vec3 facing =
+            glm::cross(mesh_.vertices[b].position - pa, mesh_.vertices[c].position - pa);
+        if (glm::dot(facing, outward) < 0) {
             std::swap(b, c);
         }
         mesh_.indices.insert(mesh_.indices.end(), {a, b, c});
     }
 
-    void quad(std::uint16_t a, std::uint16_t b, std::uint16_t c, std::uint16_t d, Vec3 outward) {
+    void quad(std::uint16_t a, std::uint16_t b, std::uint16_t c, std::uint16_t d,
+              glm::vec3 outward) {
         triangle(a, b, c, outward);
         triangle(a, c, d, outward);
     }
@@ -40,16 +42,17 @@ private:
     MeshData& mesh_;
 };
 
-Vec3 ring(float radius, float angle, float y) {
+glm::vec3 ring(float radius, float angle, float y) {
     return {radius * std::cos(angle), y, radius * std::sin(angle)};
 }
 
 void box(MeshWriter& w) {
-    const Vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-    for (const Vec3& n : normals) {
-        Vec3 u = std::abs(n.y) > 0.5f ? Vec3{1, 0, 0} : Vec3{0, 1, 0};
-        Vec3 v = cross(n, u);
-        Vec3 c = n * 0.5f;
+    const glm::vec3 normals[6] = {{1, 0, 0},  {-1, 0, 0}, {0, 1, 0},
+                                  {0, -1, 0}, {0, 0, 1},  {0, 0, -1}};
+    for (const glm::vec3& n : normals) {
+        glm::vec3 u = std::abs(n.y) > 0.5f ? glm::vec3{1, 0, 0} : glm::vec3{0, 1, 0};
+        glm::vec3 v = glm::cross(n, u);
+        glm::vec3 c = n * 0.5f;
         auto corner = [&](float su, float sv, float tu, float tv) {
             return w.vertex(c + u * (0.5f * su) + v * (0.5f * sv), n, tu, tv);
         };
@@ -59,7 +62,7 @@ void box(MeshWriter& w) {
 }
 
 void plane(MeshWriter& w) {
-    const Vec3 up{0, 1, 0};
+    const glm::vec3 up{0, 1, 0};
     w.quad(w.vertex({-0.5f, 0, -0.5f}, up, 0, 0), w.vertex({0.5f, 0, -0.5f}, up, 1, 0),
            w.vertex({0.5f, 0, 0.5f}, up, 1, 1), w.vertex({-0.5f, 0, 0.5f}, up, 0, 1), up);
 }
@@ -74,8 +77,9 @@ void tubeSide(MeshWriter& w, int segments, float r0, float y0, float r1, float y
         float slope = r0 - r1;
         float height = y1 - y0;
         auto normalAt = [&](float a) {
-            Vec3 out = normalized(Vec3{std::cos(a) * height, slope, std::sin(a) * height});
-            return inward ? out * -1 : out;
+            glm::vec3 out =
+                glm::normalize(glm::vec3{std::cos(a) * height, slope, std::sin(a) * height});
+            return inward ? -out : out;
         };
         float u0 = static_cast<float>(i) / static_cast<float>(segments);
         float u1 = static_cast<float>(i + 1) / static_cast<float>(segments);
@@ -91,7 +95,7 @@ void tubeSide(MeshWriter& w, int segments, float r0, float y0, float r1, float y
 // A flat ring (or a disc when `inner` is 0) across y at height `y`, facing up or down.
 void annulus(MeshWriter& w, int segments, float inner, float outer, float y, float facing,
              const std::function<Color(int)>& ownOf) {
-    const Vec3 n{0, facing, 0};
+    const glm::vec3 n{0, facing, 0};
     for (int i = 0; i < segments; ++i) {
         float a0 = 2 * pi * static_cast<float>(i) / static_cast<float>(segments);
         float a1 = 2 * pi * static_cast<float>(i + 1) / static_cast<float>(segments);
@@ -132,7 +136,8 @@ void sphere(MeshWriter& w) {
         float lat = -pi / 2 + pi * static_cast<float>(i) / stacks;
         for (int j = 0; j <= slices; ++j) {
             float lon = 2 * pi * static_cast<float>(j) / slices;
-            Vec3 n{std::cos(lat) * std::cos(lon), std::sin(lat), std::cos(lat) * std::sin(lon)};
+            glm::vec3 n{std::cos(lat) * std::cos(lon), std::sin(lat),
+                        std::cos(lat) * std::sin(lon)};
             grid.push_back(w.vertex(n * 0.5f, n, static_cast<float>(j) / slices,
                                     static_cast<float>(i) / stacks));
         }
@@ -142,7 +147,8 @@ void sphere(MeshWriter& w) {
         for (int j = 0; j < slices; ++j) {
             float lat = -pi / 2 + pi * (static_cast<float>(i) + 0.5f) / stacks;
             float lon = 2 * pi * (static_cast<float>(j) + 0.5f) / slices;
-            Vec3 out{std::cos(lat) * std::cos(lon), std::sin(lat), std::cos(lat) * std::sin(lon)};
+            glm::vec3 out{std::cos(lat) * std::cos(lon), std::sin(lat),
+                          std::cos(lat) * std::sin(lon)};
             // The pole rows have one degenerate corner each; dropping it leaves one triangle.
             if (i > 0) {
                 w.triangle(at(i, j), at(i + 1, j + 1), at(i, j + 1), out);

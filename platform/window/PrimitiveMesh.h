@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "platform/core/Types.h"
 
 namespace rs {
@@ -14,8 +16,8 @@ enum class PrimitiveShape { Box, Cylinder, Sphere, Plane, Wheel };
 inline constexpr int primitiveShapeCount = 5;
 
 struct MeshVertex {
-    Vec3 position;
-    Vec3 normal;
+    glm::vec3 position;
+    glm::vec3 normal;
     float u = 0, v = 0;
     // A colour of the vertex's own, mixed over the material's by its alpha: a wheel's rim and
     // spokes stay metal whatever the tyre's material is.

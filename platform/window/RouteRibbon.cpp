@@ -46,42 +46,43 @@ void main() {
 }  // namespace
 
 RouteRibbon::RouteRibbon() : program_("route", ribbonVertex, ribbonFragment) {
-    gl::GenVertexArrays(1, &vertexArray_);
-    gl::GenBuffers(1, &vertices_);
-    gl::BindVertexArray(vertexArray_);
-    gl::BindBuffer(GL_ARRAY_BUFFER, vertices_);
+    glGenVertexArrays(1, &vertexArray_);
+    glGenBuffers(1, &vertices_);
+    glBindVertexArray(vertexArray_);
+    glBindBuffer(GL_ARRAY_BUFFER, vertices_);
     constexpr auto stride = static_cast<GLsizei>(sizeof(Vertex));
-    gl::EnableVertexAttribArray(0);
-    gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                            gl::attributeOffset(offsetof(Vertex, position)));
-    gl::EnableVertexAttribArray(1);
-    gl::VertexAttribPointer(1, 1, GL_FLOAT, GL_FALSE, stride,
-                            gl::attributeOffset(offsetof(Vertex, along)));
-    gl::EnableVertexAttribArray(2);
-    gl::VertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride,
-                            gl::attributeOffset(offsetof(Vertex, across)));
-    gl::BindVertexArray(0);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          gl::attributeOffset(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 1, GL_FLOAT, GL_FALSE, stride,
+                          gl::attributeOffset(offsetof(Vertex, along)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride,
+                          gl::attributeOffset(offsetof(Vertex, across)));
+    glBindVertexArray(0);
 }
 
 RouteRibbon::~RouteRibbon() {
-    gl::DeleteVertexArrays(1, &vertexArray_);
-    gl::DeleteBuffers(1, &vertices_);
+    glDeleteVertexArrays(1, &vertexArray_);
+    glDeleteBuffers(1, &vertices_);
 }
 
-void RouteRibbon::draw(const std::vector<Vec3>& path, const Mat4& viewProjection, const Vec3& eye,
-                       const Vec3& fogColor, float fogStart, float fogEnd) {
+void RouteRibbon::draw(const std::vector<glm::vec3>& path, const glm::mat4& viewProjection,
+                       const glm::vec3& eye, const glm::vec3& fogColor, float fogStart,
+                       float fogEnd) {
     band_.clear();
     float along = 0;
     for (size_t i = 0; i + 1 < path.size(); ++i) {
-        const Vec3 a = path[i], b = path[i + 1];
-        const Vec3 flat{b.x - a.x, 0, b.z - a.z};
-        const float run = length(flat);
+        const glm::vec3 a = path[i], b = path[i + 1];
+        const glm::vec3 flat{b.x - a.x, 0, b.z - a.z};
+        const float run = glm::length(flat);
         if (run < 1e-3f) {
             continue;
         }
-        const Vec3 side = Vec3{-flat.z, 0, flat.x} * (width / 2 / run);
-        auto corner = [&](const Vec3& p, float s, float at) {
-            const Vec3 q = p + side * s + Vec3{0, lift, 0};
+        const glm::vec3 side = glm::vec3{-flat.z, 0, flat.x} * (width / 2 / run);
+        auto corner = [&](const glm::vec3& p, float s, float at) {
+            const glm::vec3 q = p + side * s + glm::vec3{0, lift, 0};
             band_.push_back({{q.x, q.y, q.z}, at, s});
         };
         corner(a, -1, along);
@@ -101,18 +102,18 @@ void RouteRibbon::draw(const std::vector<Vec3>& path, const Mat4& viewProjection
     program_.set("uFogColor", fogColor);
     program_.set("uFogStart", fogStart);
     program_.set("uFogEnd", fogEnd);
-    gl::BindBuffer(GL_ARRAY_BUFFER, vertices_);
-    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(band_.size() * sizeof(Vertex)),
-                   band_.data(), GL_STREAM_DRAW);
-    gl::Enable(GL_DEPTH_TEST);
-    gl::DepthFunc(GL_LEQUAL);
-    gl::Enable(GL_BLEND);
-    gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    gl::Disable(GL_CULL_FACE);
-    gl::BindVertexArray(vertexArray_);
-    gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(band_.size()));
-    gl::BindVertexArray(0);
-    gl::Disable(GL_BLEND);
+    glBindBuffer(GL_ARRAY_BUFFER, vertices_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(band_.size() * sizeof(Vertex)),
+                 band_.data(), GL_STREAM_DRAW);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(vertexArray_);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(band_.size()));
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
 }
 
 }  // namespace rs

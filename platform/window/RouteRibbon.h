@@ -4,8 +4,9 @@
 
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "platform/window/Gl.h"
-#include "platform/window/Mat4.h"
 #include "platform/window/ShaderProgram.h"
 
 namespace rs {
@@ -25,8 +26,8 @@ public:
     const std::string& error() const { return program_.error(); }
 
     // Draws the band through `path` (at least two points), depth-tested against the scene.
-    void draw(const std::vector<Vec3>& path, const Mat4& viewProjection, const Vec3& eye,
-              const Vec3& fogColor, float fogStart, float fogEnd);
+    void draw(const std::vector<glm::vec3>& path, const glm::mat4& viewProjection,
+              const glm::vec3& eye, const glm::vec3& fogColor, float fogStart, float fogEnd);
 
 private:
     struct Vertex {

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
 
 #include "platform/core/Scene.h"
 #include "platform/log/Log.h"
@@ -144,26 +146,18 @@ void main() {
 )";
 
 // The sun stands high on the left of the garage camera, so shadows fall where it sees them.
-const Vec3 toSun = normalized({0.62f, 0.76f, -0.18f});
-const Vec3 sunColor{0.9f, 0.86f, 0.78f};
-const Vec3 skyAmbient{0.46f, 0.49f, 0.56f};
-const Vec3 groundAmbient{0.24f, 0.22f, 0.2f};
+const glm::vec3 toSun = glm::normalize(glm::vec3{0.62f, 0.76f, -0.18f});
+const glm::vec3 sunColor{0.9f, 0.86f, 0.78f};
+const glm::vec3 skyAmbient{0.46f, 0.49f, 0.56f};
+const glm::vec3 groundAmbient{0.24f, 0.22f, 0.2f};
 
-Vec3 rgb(const Color& c) {
+glm::vec3 rgb(const Color& c) {
     return {c.r, c.g, c.b};
 }
 
-Vec3 mix(const Vec3& a, const Vec3& b, float t) {
-    return a + (b - a) * t;
-}
-
 // The haze at the horizon, which fog also fades to: the camera's backdrop washed out.
-Vec3 horizonOf(const Camera& camera) {
-    return mix(rgb(camera.background), {0.86f, 0.89f, 0.93f}, 0.42f);
-}
-
-float maxAxisLength(const Mat4& m) {
-    return std::max({length(m.column(0)), length(m.column(1)), length(m.column(2))});
+glm::vec3 horizonOf(const Camera& camera) {
+    return glm::mix(rgb(camera.background), glm::vec3{0.86f, 0.89f, 0.93f}, 0.42f);
 }
 
 // The beacon over a destination: a tall see-through column of light round a glowing orb.
@@ -192,8 +186,8 @@ SceneRenderer::SceneRenderer(TextureCache& textures, Log& log) : textures_(textu
     if (!ribbon_.ok() && error_.empty()) {
         error_ = ribbon_.error();
     }
-    gl::GenBuffers(1, &instanceBuffer_);
-    gl::GenVertexArrays(1, &emptyVertexArray_);
+    glGenBuffers(1, &instanceBuffer_);
+    glGenVertexArrays(1, &emptyVertexArray_);
     for (int s = 0; s < primitiveShapeCount; ++s) {
         meshes_[static_cast<size_t>(s)] = std::make_unique<GpuMesh>(
             buildPrimitive(static_cast<PrimitiveShape>(s)), instanceBuffer_);
@@ -201,37 +195,37 @@ SceneRenderer::SceneRenderer(TextureCache& textures, Log& log) : textures_(textu
 }
 
 SceneRenderer::~SceneRenderer() {
-    gl::DeleteBuffers(1, &instanceBuffer_);
-    gl::DeleteVertexArrays(1, &emptyVertexArray_);
+    glDeleteBuffers(1, &instanceBuffer_);
+    glDeleteVertexArrays(1, &emptyVertexArray_);
     if (shadowFramebuffer_ != 0) {
-        gl::DeleteFramebuffers(1, &shadowFramebuffer_);
-        gl::DeleteTextures(1, &shadowTexture_);
+        glDeleteFramebuffers(1, &shadowFramebuffer_);
+        glDeleteTextures(1, &shadowTexture_);
     }
 }
 
-void SceneRenderer::setPlacement(Item& item, const Mat4& model, const Color& color) {
+void SceneRenderer::setPlacement(Item& item, const glm::mat4& model, const Color& color) {
     item.transparent = color.a < 0.999f;
-    item.centre = model.transformPoint({0, 0, 0});
-    item.radius = 0.87f * maxAxisLength(model);
-    std::copy(model.m.begin(), model.m.end(), item.instance.model);
+    item.centre = glm::vec3(model[3]);
+    item.radius = 0.87f * longestAxis(model);
+    std::copy_n(glm::value_ptr(model), 16, item.instance.model);
     item.instance.color[0] = color.r;
     item.instance.color[1] = color.g;
     item.instance.color[2] = color.b;
     item.instance.color[3] = color.a;
 }
 
-void SceneRenderer::addItem(PrimitiveShape shape, const Mat4& model, const Color& color) {
+void SceneRenderer::addItem(PrimitiveShape shape, const glm::mat4& model, const Color& color) {
     Item& item = items_.emplace_back();
     item.shape = shape;
     item.texture = textures_.of(nullptr);
     setPlacement(item, model, color);
 }
 
-void SceneRenderer::collect(const SceneObject& object, const Mat4& parent) {
+void SceneRenderer::collect(const SceneObject& object, const glm::mat4& parent) {
     if (!object.activeSelf()) {
         return;
     }
-    const Mat4 world = parent * Mat4::fromTransform(object.transform());
+    const glm::mat4 world = parent * modelMatrix(object.transform());
     for (const auto& component : object.components()) {
         if (!component->enabled()) {
             continue;
@@ -256,7 +250,7 @@ void SceneRenderer::collect(const SceneObject& object, const Mat4& parent) {
         item.shape = *shape;
         item.texture =
             textures_.of(mesh->material != nullptr ? mesh->material->mainTexture : nullptr);
-        setPlacement(item, world * Mat4::scale(mesh->size),
+        setPlacement(item, glm::scale(world, toGlm(mesh->size)),
                      {base.r * mesh->color.r, base.g * mesh->color.g, base.b * mesh->color.b,
                       base.a * mesh->color.a});
     }
@@ -272,43 +266,45 @@ void SceneRenderer::draw(const Scene& scene, int width, int height, int shadowMa
     view_ = {};
     width = std::max(width, 1);
     height = std::max(height, 1);
-    gl::Viewport(0, 0, width, height);
-    gl::DepthMask(GL_TRUE);
+    glViewport(0, 0, width, height);
+    glDepthMask(GL_TRUE);
     const Camera* camera = scene.findObjectOfType<Camera>();
     if (camera == nullptr) {
-        gl::ClearColor(0.05f, 0.05f, 0.07f, 1);
-        gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClearColor(0.05f, 0.05f, 0.07f, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         return;
     }
     const SceneObject& eyeObject = camera->object();
-    const Vec3 eye = eyeObject.worldPosition();
+    const glm::vec3 eye = toGlm(eyeObject.worldPosition());
     const Quat eyeRotation = eyeObject.worldRotation();
-    const Vec3 forward = eyeRotation.rotate({0, 0, 1});
+    const glm::vec3 forward = toGlm(eyeRotation) * glm::vec3(0, 0, 1);
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
     const float nearClip = std::max(camera->nearClip, 0.01f);
     const float farClip = std::max(camera->farClip, nearClip + 0.1f);
-    const Mat4 viewProjection = Mat4::perspective(camera->fieldOfView, aspect, nearClip, farClip) *
-                                Mat4::view(eye, eyeRotation);
+    const glm::mat4 viewProjection =
+        perspective(camera->fieldOfView, aspect, nearClip, farClip) * cameraView(eye, eyeRotation);
     const Frustum frustum = Frustum::of(viewProjection);
     view_ = {true, viewProjection, eye, farClip};
 
     items_.clear();
     particles_.clear();
     for (const auto& root : scene.roots()) {
-        collect(*root, Mat4{});
+        collect(*root, glm::mat4(1));
     }
     if (route.destination) {
-        const Vec3 at = *route.destination;
+        const glm::vec3 at = *route.destination;
         addItem(PrimitiveShape::Cylinder,
-                Mat4::translation(at + Vec3{0, 15, 0}) * Mat4::scale({3, 30, 3}), beaconColumn);
+                glm::scale(glm::translate(glm::mat4(1), at + glm::vec3{0, 15, 0}), {3, 30, 3}),
+                beaconColumn);
         addItem(PrimitiveShape::Sphere,
-                Mat4::translation(at + Vec3{0, 3.5f, 0}) * Mat4::scale({1.4f, 1.4f, 1.4f}),
+                glm::scale(glm::translate(glm::mat4(1), at + glm::vec3{0, 3.5f, 0}),
+                           {1.4f, 1.4f, 1.4f}),
                 beaconOrb);
     }
     opaque_.clear();
     transparent_.clear();
     for (Item& item : items_) {
-        item.distance = length(item.centre - eye);
+        item.distance = glm::length(item.centre - eye);
         if (!frustum.containsSphere(item.centre, item.radius) ||
             item.distance - item.radius > farClip) {
             continue;
@@ -327,15 +323,15 @@ void SceneRenderer::draw(const Scene& scene, int width, int height, int shadowMa
               [](const Item* a, const Item* b) { return a->distance > b->distance; });
 
     GLint target = 0;
-    gl::GetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
     const bool shadows = shadowMapSize > 0 && ensureShadowMap(shadowMapSize);
     if (shadows) {
         drawShadowMap(eye, forward, farClip, shadowMapSize);
-        gl::BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
-        gl::Viewport(0, 0, width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+        glViewport(0, 0, width, height);
     }
 
-    gl::Clear(GL_DEPTH_BUFFER_BIT);
+    glClear(GL_DEPTH_BUFFER_BIT);
     meshProgram_->use();
     meshProgram_->set("uViewProjection", viewProjection);
     meshProgram_->set("uLightViewProjection", lightViewProjection_);
@@ -346,7 +342,7 @@ void SceneRenderer::draw(const Scene& scene, int width, int height, int shadowMa
     meshProgram_->set("uGroundAmbient", groundAmbient);
     meshProgram_->set("uCameraPosition", eye);
     // Fog thickens over the far half of the view, so nothing pops out at the clipping distance.
-    const Vec3 fogColor = horizonOf(*camera);
+    const glm::vec3 fogColor = horizonOf(*camera);
     const float fogStart = farClip * 0.5f;
     const float fogEnd = farClip * 0.97f;
     meshProgram_->set("uFogColor", fogColor);
@@ -354,18 +350,18 @@ void SceneRenderer::draw(const Scene& scene, int width, int height, int shadowMa
     meshProgram_->set("uFogEnd", fogEnd);
     meshProgram_->set("uTexture", 0);
     meshProgram_->set("uShadowMap", 1);
-    gl::ActiveTexture(GL_TEXTURE1);
-    gl::BindTexture(GL_TEXTURE_2D, shadows ? shadowTexture_ : 0);
-    gl::ActiveTexture(GL_TEXTURE0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadows ? shadowTexture_ : 0);
+    glActiveTexture(GL_TEXTURE0);
 
-    gl::Enable(GL_DEPTH_TEST);
-    gl::DepthFunc(GL_LEQUAL);
-    gl::Enable(GL_CULL_FACE);
-    gl::CullFace(GL_BACK);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
     // The view turns the scene's left-handed axes into OpenGL's right-handed ones, which mirrors
     // the winding of every triangle.
-    gl::FrontFace(GL_CW);
-    gl::Disable(GL_BLEND);
+    glFrontFace(GL_CW);
+    glDisable(GL_BLEND);
     drawBatches(opaque_);
     // The sky after the opaque meshes: the software rasteriser then shades only the pixels
     // left uncovered, which is most of the cost of a frame in a city.
@@ -373,48 +369,49 @@ void SceneRenderer::draw(const Scene& scene, int width, int height, int shadowMa
     if (route.path.size() >= 2) {
         ribbon_.draw(route.path, viewProjection, eye, fogColor, fogStart, fogEnd);
         ++drawCalls_;
-        gl::Enable(GL_CULL_FACE);
+        glEnable(GL_CULL_FACE);
     }
     meshProgram_->use();
-    gl::ActiveTexture(GL_TEXTURE0);
+    glActiveTexture(GL_TEXTURE0);
 
-    gl::Enable(GL_BLEND);
-    gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    gl::DepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
     drawBatches(transparent_);
-    gl::DepthMask(GL_TRUE);
-    gl::Disable(GL_BLEND);
-    gl::Disable(GL_CULL_FACE);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
     particles_.draw(viewProjection, eyeRotation, eye, fogColor, fogStart, fogEnd);
     if (particles_.count() > 0) {
         ++drawCalls_;
     }
-    gl::Disable(GL_CULL_FACE);
-    gl::Disable(GL_DEPTH_TEST);
-    gl::BindVertexArray(0);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glBindVertexArray(0);
     drawnMeshes_ = opaque_.size() + transparent_.size();
 }
 
 void SceneRenderer::drawSky(const Camera& camera, float aspect) {
     const Quat rotation = camera.object().worldRotation();
     const float tanHalf = std::tan(camera.fieldOfView * 3.14159265f / 360.0f);
-    const Vec3 horizon = horizonOf(camera);
+    const glm::vec3 horizon = horizonOf(camera);
+    const glm::quat turn = toGlm(rotation);
     skyProgram_->use();
-    skyProgram_->set("uForward", rotation.rotate({0, 0, 1}));
-    skyProgram_->set("uRight", rotation.rotate({1, 0, 0}));
-    skyProgram_->set("uUp", rotation.rotate({0, 1, 0}));
-    skyProgram_->set("uHalfExtent", Vec3{tanHalf * aspect, tanHalf, 0});
+    skyProgram_->set("uForward", turn * glm::vec3(0, 0, 1));
+    skyProgram_->set("uRight", turn * glm::vec3(1, 0, 0));
+    skyProgram_->set("uUp", turn * glm::vec3(0, 1, 0));
+    skyProgram_->set("uHalfExtent", glm::vec3{tanHalf * aspect, tanHalf, 0});
     skyProgram_->set("uZenith", rgb(camera.background));
     skyProgram_->set("uHorizon", horizon);
     skyProgram_->set("uGround", horizon * 0.55f);
-    gl::Enable(GL_DEPTH_TEST);
-    gl::DepthFunc(GL_LEQUAL);
-    gl::DepthMask(GL_FALSE);
-    gl::Disable(GL_CULL_FACE);
-    gl::BindVertexArray(emptyVertexArray_);
-    gl::DrawArrays(GL_TRIANGLES, 0, 3);
-    gl::DepthMask(GL_TRUE);
-    gl::Enable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(emptyVertexArray_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
     ++drawCalls_;
 }
 
@@ -423,31 +420,31 @@ bool SceneRenderer::ensureShadowMap(int size) {
         return true;
     }
     if (shadowFramebuffer_ != 0) {
-        gl::DeleteFramebuffers(1, &shadowFramebuffer_);
-        gl::DeleteTextures(1, &shadowTexture_);
+        glDeleteFramebuffers(1, &shadowFramebuffer_);
+        glDeleteTextures(1, &shadowTexture_);
         shadowFramebuffer_ = shadowTexture_ = 0;
     }
-    gl::GenTextures(1, &shadowTexture_);
-    gl::BindTexture(GL_TEXTURE_2D, shadowTexture_);
-    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
-                   GL_UNSIGNED_INT, nullptr);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    gl::GenFramebuffers(1, &shadowFramebuffer_);
-    gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
-    gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+    glGenTextures(1, &shadowTexture_);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFramebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
     const GLenum none = GL_NONE;
-    gl::DrawBuffers(1, &none);
-    gl::ReadBuffer(GL_NONE);
-    bool complete = gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     if (!complete) {
         log_.error("the shadow map framebuffer is incomplete on this driver; drawing no shadows");
-        gl::DeleteFramebuffers(1, &shadowFramebuffer_);
-        gl::DeleteTextures(1, &shadowTexture_);
+        glDeleteFramebuffers(1, &shadowFramebuffer_);
+        glDeleteTextures(1, &shadowTexture_);
         shadowFramebuffer_ = shadowTexture_ = 0;
         return false;
     }
@@ -455,20 +452,21 @@ bool SceneRenderer::ensureShadowMap(int size) {
     return true;
 }
 
-void SceneRenderer::drawShadowMap(const Vec3& eye, const Vec3& forward, float farClip, int size) {
+void SceneRenderer::drawShadowMap(const glm::vec3& eye, const glm::vec3& forward, float farClip,
+                                  int size) {
     const float range = std::min(shadowRangeFor(size), farClip);
     const float half = range * 0.6f;
     const float depth = 200;
-    const Vec3 focus = eye + forward * (range * 0.45f);
-    const Vec3 up = std::abs(toSun.y) > 0.99f ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
+    const glm::vec3 focus = eye + forward * (range * 0.45f);
+    const glm::vec3 up = std::abs(toSun.y) > 0.99f ? glm::vec3{0, 0, 1} : glm::vec3{0, 1, 0};
     // Moving the map in whole texels as the camera moves keeps shadow edges from crawling.
-    const Mat4 turn = Mat4::lookAlong({0, 0, 0}, toSun * -1, up);
-    const Vec3 f = turn.transformPoint(focus);
+    const glm::mat4 turn = viewAlong({0, 0, 0}, -toSun, up);
+    const glm::vec3 f = glm::vec3(turn * glm::vec4(focus, 1));
     const float texel = 2 * half / static_cast<float>(size);
-    const Vec3 snapped{std::round(f.x / texel) * texel, std::round(f.y / texel) * texel,
-                       f.z + depth * 0.5f};
-    lightViewProjection_ =
-        Mat4::orthographic(half, half, 0.0f, depth) * Mat4::translation(snapped * -1) * turn;
+    const glm::vec3 snapped{std::round(f.x / texel) * texel, std::round(f.y / texel) * texel,
+                            f.z - depth * 0.5f};
+    lightViewProjection_ = glm::orthoLH_NO(-half, half, -half, half, 0.0f, depth) *
+                           glm::translate(glm::mat4(1), -snapped) * turn;
     const Frustum frustum = Frustum::of(lightViewProjection_);
 
     casters_.clear();
@@ -481,18 +479,18 @@ void SceneRenderer::drawShadowMap(const Vec3& eye, const Vec3& forward, float fa
     std::sort(casters_.begin(), casters_.end(),
               [](const Item* a, const Item* b) { return a->shape < b->shape; });
 
-    gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
-    gl::Viewport(0, 0, size, size);
-    gl::Clear(GL_DEPTH_BUFFER_BIT);
-    gl::Enable(GL_DEPTH_TEST);
-    gl::DepthFunc(GL_LEQUAL);
-    gl::Enable(GL_POLYGON_OFFSET_FILL);
-    gl::PolygonOffset(1.5f, 2.0f);
-    gl::Disable(GL_CULL_FACE);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+    glViewport(0, 0, size, size);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    glDisable(GL_CULL_FACE);
     shadowProgram_->use();
     shadowProgram_->set("uLightViewProjection", lightViewProjection_);
     drawBatches(casters_);
-    gl::Disable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
 void SceneRenderer::drawBatches(const std::vector<const Item*>& items) {
@@ -508,11 +506,10 @@ void SceneRenderer::drawBatches(const std::vector<const Item*>& items) {
         for (size_t i = start; i < end; ++i) {
             batch_.push_back(items[i]->instance);
         }
-        gl::BindTexture(GL_TEXTURE_2D, first.texture);
-        gl::BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-        gl::BufferData(GL_ARRAY_BUFFER,
-                       static_cast<GLsizeiptr>(batch_.size() * sizeof(MeshInstance)), batch_.data(),
-                       GL_STREAM_DRAW);
+        glBindTexture(GL_TEXTURE_2D, first.texture);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(MeshInstance)),
+                     batch_.data(), GL_STREAM_DRAW);
         meshes_[static_cast<size_t>(first.shape)]->draw(batch_.size());
         ++drawCalls_;
         start = end;

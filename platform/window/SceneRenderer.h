@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "platform/window/GpuMesh.h"
-#include "platform/window/Mat4.h"
 #include "platform/window/ParticleRenderer.h"
 #include "platform/window/RouteRibbon.h"
+#include "platform/window/SceneMath.h"
 #include "platform/window/ShaderProgram.h"
 #include "platform/window/TextureCache.h"
 
@@ -26,16 +26,16 @@ class Log;
 // Where the last frame was seen from, for what is drawn over it at places in the world.
 struct CameraView {
     bool valid = false;
-    Mat4 viewProjection;
-    Vec3 eye;
+    glm::mat4 viewProjection{1};
+    glm::vec3 eye{0};
     float farClip = 0;
 };
 
 // The route guide's way through the city as the renderer draws it: the band along the road and
 // the beacon over the destination.
 struct RouteOverlay {
-    std::vector<Vec3> path;
-    std::optional<Vec3> destination;
+    std::vector<glm::vec3> path;
+    std::optional<glm::vec3> destination;
 };
 
 class SceneRenderer {
@@ -67,18 +67,18 @@ private:
         GLuint texture = 0;
         bool transparent = false;
         float distance = 0;
-        Vec3 centre;
+        glm::vec3 centre{0};
         float radius = 0;
         MeshInstance instance{};
     };
 
     // Where an item stands, how far it reaches and its colour, from its model matrix.
-    static void setPlacement(Item& item, const Mat4& model, const Color& color);
+    static void setPlacement(Item& item, const glm::mat4& model, const Color& color);
 
-    void collect(const SceneObject& object, const Mat4& parent);
-    void addItem(PrimitiveShape shape, const Mat4& model, const Color& color);
+    void collect(const SceneObject& object, const glm::mat4& parent);
+    void addItem(PrimitiveShape shape, const glm::mat4& model, const Color& color);
     void drawSky(const Camera& camera, float aspect);
-    void drawShadowMap(const Vec3& eye, const Vec3& forward, float farClip, int size);
+    void drawShadowMap(const glm::vec3& eye, const glm::vec3& forward, float farClip, int size);
     // Draws runs of items sharing a mesh and texture with one call each.
     void drawBatches(const std::vector<const Item*>& items);
     bool ensureShadowMap(int size);
@@ -97,7 +97,7 @@ private:
     GLuint shadowFramebuffer_ = 0;
     GLuint shadowTexture_ = 0;
     int shadowSize_ = 0;
-    Mat4 lightViewProjection_;
+    glm::mat4 lightViewProjection_{1};
 
     std::vector<Item> items_;
     std::vector<const Item*> opaque_;

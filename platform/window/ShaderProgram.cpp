@@ -2,6 +2,7 @@
 #include "platform/window/ShaderProgram.h"
 
 #include <algorithm>
+#include <glm/gtc/type_ptr.hpp>
 #include <vector>
 
 namespace rs {
@@ -25,20 +26,20 @@ ShaderProgram::ShaderProgram(std::string name, const char* vertexSource, const c
     GLuint vs = compile(GL_VERTEX_SHADER, vertexSource);
     GLuint fs = vs == 0 ? 0 : compile(GL_FRAGMENT_SHADER, fragmentSource);
     if (vs == 0 || fs == 0) {
-        gl::DeleteShader(vs);
+        glDeleteShader(vs);
         return;
     }
-    GLuint program = gl::CreateProgram();
-    gl::AttachShader(program, vs);
-    gl::AttachShader(program, fs);
-    gl::LinkProgram(program);
-    gl::DeleteShader(vs);
-    gl::DeleteShader(fs);
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
     GLint linked = 0;
-    gl::GetProgramiv(program, GL_LINK_STATUS, &linked);
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
     if (linked == 0) {
-        error_ = name_ + " program: " + infoLog(program, gl::GetProgramiv, gl::GetProgramInfoLog);
-        gl::DeleteProgram(program);
+        error_ = name_ + " program: " + infoLog(program, glGetProgramiv, glGetProgramInfoLog);
+        glDeleteProgram(program);
         return;
     }
     program_ = program;
@@ -46,21 +47,21 @@ ShaderProgram::ShaderProgram(std::string name, const char* vertexSource, const c
 
 ShaderProgram::~ShaderProgram() {
     if (program_ != 0) {
-        gl::DeleteProgram(program_);
+        glDeleteProgram(program_);
     }
 }
 
 GLuint ShaderProgram::compile(GLenum stage, const char* source) {
-    GLuint shader = gl::CreateShader(stage);
+    GLuint shader = glCreateShader(stage);
     const char* parts[2] = {gl::shaderPrelude(), source};
-    gl::ShaderSource(shader, 2, parts, nullptr);
-    gl::CompileShader(shader);
+    glShaderSource(shader, 2, parts, nullptr);
+    glCompileShader(shader);
     GLint compiled = 0;
-    gl::GetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
     if (compiled == 0) {
         error_ = name_ + (stage == GL_VERTEX_SHADER ? " vertex shader: " : " fragment shader: ") +
-                 infoLog(shader, gl::GetShaderiv, gl::GetShaderInfoLog);
-        gl::DeleteShader(shader);
+                 infoLog(shader, glGetShaderiv, glGetShaderInfoLog);
+        glDeleteShader(shader);
         return 0;
     }
     return shader;
@@ -69,29 +70,29 @@ GLuint ShaderProgram::compile(GLenum stage, const char* source) {
 GLint ShaderProgram::location(const char* uniform) {
     auto it = locations_.find(uniform);
     if (it == locations_.end()) {
-        it = locations_.emplace(uniform, gl::GetUniformLocation(program_, uniform)).first;
+        it = locations_.emplace(uniform, glGetUniformLocation(program_, uniform)).first;
     }
     return it->second;
 }
 
 void ShaderProgram::set(const char* uniform, float v) {
-    gl::Uniform1f(location(uniform), v);
+    glUniform1f(location(uniform), v);
 }
 
 void ShaderProgram::set(const char* uniform, int v) {
-    gl::Uniform1i(location(uniform), v);
+    glUniform1i(location(uniform), v);
 }
 
-void ShaderProgram::set(const char* uniform, const Vec3& v) {
-    gl::Uniform3f(location(uniform), v.x, v.y, v.z);
+void ShaderProgram::set(const char* uniform, const glm::vec3& v) {
+    glUniform3f(location(uniform), v.x, v.y, v.z);
 }
 
 void ShaderProgram::set(const char* uniform, const Color& v) {
-    gl::Uniform4f(location(uniform), v.r, v.g, v.b, v.a);
+    glUniform4f(location(uniform), v.r, v.g, v.b, v.a);
 }
 
-void ShaderProgram::set(const char* uniform, const Mat4& v) {
-    gl::UniformMatrix4fv(location(uniform), 1, GL_FALSE, v.m.data());
+void ShaderProgram::set(const char* uniform, const glm::mat4& v) {
+    glUniformMatrix4fv(location(uniform), 1, GL_FALSE, glm::value_ptr(v));
 }
 
 }  // namespace rs

@@ -4,8 +4,10 @@
 #include <map>
 #include <string>
 
+#include <glm/glm.hpp>
+
+#include "platform/core/Types.h"
 #include "platform/window/Gl.h"
-#include "platform/window/Mat4.h"
 
 namespace rs {
 
@@ -21,12 +23,12 @@ public:
     // The compiler's or linker's message when the program could not be built.
     const std::string& error() const { return error_; }
 
-    void use() const { gl::UseProgram(program_); }
+    void use() const { glUseProgram(program_); }
     void set(const char* uniform, float v);
     void set(const char* uniform, int v);
-    void set(const char* uniform, const Vec3& v);
+    void set(const char* uniform, const glm::vec3& v);
     void set(const char* uniform, const Color& v);
-    void set(const char* uniform, const Mat4& v);
+    void set(const char* uniform, const glm::mat4& v);
 
 private:
     GLint location(const char* uniform);

@@ -7,6 +7,8 @@
 namespace rs {
 
 VoiceId VoiceMixer::play(const AudioClip& clip, float gain, bool loop) {
+    // Made here, on the game thread, before the device's thread can reach the clip.
+    clip.samples();
     std::lock_guard lock(mutex_);
     Voice* slot = nullptr;
     double leastLeft = 0;
@@ -15,7 +17,7 @@ VoiceId VoiceMixer::play(const AudioClip& clip, float gain, bool loop) {
             slot = &v;
             break;
         }
-        double left = v.loop ? 1e9 : static_cast<double>(v.clip->samples.size()) - v.position;
+        double left = v.loop ? 1e9 : static_cast<double>(v.clip->samples().size()) - v.position;
         if (slot == nullptr || left < leastLeft) {
             slot = &v;
             leastLeft = left;
@@ -65,7 +67,7 @@ void VoiceMixer::mix(float* out, int count) {
         if (v.clip == nullptr) {
             continue;
         }
-        const auto& samples = v.clip->samples;
+        const auto& samples = v.clip->samples();
         const auto length = static_cast<double>(samples.size());
         const double step = static_cast<double>(v.clip->sampleRate) / sampleRate_;
         for (int i = 0; i < count; ++i) {

@@ -23,8 +23,10 @@ namespace {
 
 constexpr float pi = 3.14159265358979f;
 
-// Basic Latin, Latin-1 and Latin Extended-A (the Turkish letters), dashes and the ellipsis.
-constexpr ImWchar glyphRanges[] = {0x0020, 0x017F, 0x2013, 0x2014, 0x2026, 0x2026, 0};
+// Basic Latin, Latin-1 and Latin Extended-A (the Turkish letters), dashes, the ellipsis, and the
+// group separators cultures write money with (the apostrophe, the narrow no-break space).
+constexpr ImWchar glyphRanges[] = {0x0020, 0x017F, 0x2013, 0x2014, 0x2019, 0x2019,
+                                   0x2026, 0x2026, 0x202F, 0x202F, 0};
 
 // Sizes the atlas holds, in reference pixels; a label is drawn from the nearest one at or above
 // its size, so text stays sharp from the small stat labels to the logo.
@@ -452,8 +454,8 @@ namespace rs {
 
 namespace {
 
-Mat4 worldMatrix(const SceneObject& object) {
-    const Mat4 local = Mat4::fromTransform(object.transform());
+glm::mat4 worldMatrix(const SceneObject& object) {
+    const glm::mat4 local = modelMatrix(object.transform());
     return object.parent() == nullptr ? local : worldMatrix(*object.parent()) * local;
 }
 
@@ -463,12 +465,12 @@ void WidgetPainter::paintWorldText(const Text& text) {
     if (!view_.valid || text.text.empty() || text.color.a <= 0) {
         return;
     }
-    const Mat4 world = worldMatrix(text.object());
-    const Vec3 centre = world.transformPoint({0, 0, 0});
-    const Vec3 facing = world.transformDirection({0, 0, -1});
+    const glm::mat4 world = worldMatrix(text.object());
+    const glm::vec3 centre{world[3]};
+    const glm::vec3 facing = -glm::vec3(world[2]);
     // Too far to read, or seen from behind.
-    if (length(centre - view_.eye) > std::min(view_.farClip, 60.0f) ||
-        dot(facing, view_.eye - centre) <= 0) {
+    if (glm::length(centre - view_.eye) > std::min(view_.farClip, 60.0f) ||
+        glm::dot(facing, view_.eye - centre) <= 0) {
         return;
     }
     // Laid out at the atlas's largest size, then every glyph corner is placed in the world and
@@ -485,19 +487,15 @@ void WidgetPainter::paintWorldText(const Text& text) {
     list_->PopClipRect();
     for (int i = first; i < list_->VtxBuffer.Size; ++i) {
         ImDrawVert& v = list_->VtxBuffer[i];
-        const Vec3 local{(v.pos.x - size.x / 2) * metresPerPixel,
-                         (size.y / 2 - v.pos.y) * metresPerPixel, 0};
-        const Vec3 p = world.transformPoint(local);
-        const Mat4& m = view_.viewProjection;
-        const float x = m.at(0, 0) * p.x + m.at(0, 1) * p.y + m.at(0, 2) * p.z + m.at(0, 3);
-        const float y = m.at(1, 0) * p.x + m.at(1, 1) * p.y + m.at(1, 2) * p.z + m.at(1, 3);
-        const float w = m.at(3, 0) * p.x + m.at(3, 1) * p.y + m.at(3, 2) * p.z + m.at(3, 3);
-        if (w <= 0.01f) {
+        const glm::vec4 local{(v.pos.x - size.x / 2) * metresPerPixel,
+                              (size.y / 2 - v.pos.y) * metresPerPixel, 0, 1};
+        const glm::vec4 clip = view_.viewProjection * (world * local);
+        if (clip.w <= 0.01f) {
             v.col = 0;
             continue;
         }
-        v.pos = ImVec2((x / w * 0.5f + 0.5f) * static_cast<float>(width_),
-                       (0.5f - y / w * 0.5f) * static_cast<float>(height_));
+        v.pos = ImVec2((clip.x / clip.w * 0.5f + 0.5f) * static_cast<float>(width_),
+                       (0.5f - clip.y / clip.w * 0.5f) * static_cast<float>(height_));
     }
 }
 

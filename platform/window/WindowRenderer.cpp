@@ -47,13 +47,14 @@ void followRoute(const Scene& scene, RouteOverlay& overlay) {
     const std::vector<Vec3>& points = guide->route();
     size_t next = std::min(guide->nextWaypointIndex(), points.size() - 1);
     if (const VehicleController* vehicle = VehicleController::current()) {
-        overlay.path.push_back(vehicle->object().worldPosition());
+        overlay.path.push_back(toGlm(vehicle->object().worldPosition()));
     } else if (next > 0) {
         --next;
     }
-    overlay.path.insert(overlay.path.end(), points.begin() + static_cast<std::ptrdiff_t>(next),
-                        points.end());
-    overlay.destination = points.back();
+    for (size_t i = next; i < points.size(); ++i) {
+        overlay.path.push_back(toGlm(points[i]));
+    }
+    overlay.destination = toGlm(points.back());
 }
 
 }  // namespace
@@ -70,11 +71,11 @@ void WindowRenderer::runFrame(Scene& scene) {
         scene_.draw(scene, scaled_.width(), scaled_.height(), level.shadowMapSize, route_);
         scaled_.blitTo(target, width_, height_);
     } else {
-        gl::BindFramebuffer(GL_FRAMEBUFFER, target);
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
         scene_.draw(scene, width_, height_, level.shadowMapSize, route_);
     }
-    gl::BindFramebuffer(GL_FRAMEBUFFER, target);
-    gl::Viewport(0, 0, width_, height_);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glViewport(0, 0, width_, height_);
     widgets_.draw(scene, width_, height_, scene.runtime().controls(), editing_, scene_.view());
     lastRenderSeconds_ =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -156,7 +156,7 @@ public:
     // volume as its child.
     SceneObject& addSlot(SceneObject& parent, const std::string& name, Vec3 where) {
         SceneObject& rear = parent.addChild(name);
-        rear.transform().localPosition = where;
+        rear.setLocalPosition(where);
         auto& volume = rear.addComponent<TriggerVolume>();
         volume.size = {3, 3, 2};
         SceneObject& marking = rear.addChild("ParkAlani");
@@ -167,7 +167,7 @@ public:
         arka.ParkAlani = &marking;
         arka.ParentObje = &marker;
         SceneObject& front = rear.addChild("On");
-        front.transform().localPosition = {0, 0, 3};
+        front.setLocalPosition({0, 0, 3});
         front.addComponent<TriggerVolume>().size = {3, 3, 2};
         front.addComponent<OnParkManager>();
         return rear;
@@ -195,11 +195,11 @@ private:
         GameManager& g = gmObject.addComponent<GameManager>();
 
         SceneObject& vehicles = s.addObject("Vehicles");
-        vehicles.transform().localPosition = {0, 0, -100};
+        vehicles.setLocalPosition({0, 0, -100});
         for (int i = 0; i < 6; ++i) {
             SceneObject& v = vehicles.addChild("Vehicle" + std::to_string(i));
             v.setTag("Player");
-            v.transform().localPosition = {static_cast<float>(i) * 10.0f, 1.0f, 0};
+            v.setLocalPosition({static_cast<float>(i) * 10.0f, 1.0f, 0});
             auto& shape = v.addComponent<Collider>();
             shape.size = {1.9f, 1.1f, 5.0f};
             shape.center = {0, 0.3f, 0};
@@ -213,8 +213,8 @@ private:
         for (int n = 0; n < 25; ++n) {
             g.Gorevler.push_back(&hidden(missions.addChild("Mission" + std::to_string(n))));
             SceneObject& start = starts.addChild("Start" + std::to_string(n));
-            start.transform().localPosition = startPoint(n);
-            start.transform().localRotation = startRotation(n);
+            start.setLocalPosition(startPoint(n));
+            start.setLocalRotation(startRotation(n));
             g.GorevKonum.push_back(&start);
         }
         SceneObject& panels = s.addObject("TaskPanels");
@@ -302,7 +302,7 @@ private:
         auto& guide = s.addObject("RouteGuide").addComponent<RouteGuide>();
         for (int n = 0; n < 25; ++n) {
             SceneObject& point = destinations.addChild("Point" + std::to_string(n));
-            point.transform().localPosition = {static_cast<float>(n) * 20.0f, 0, 300};
+            point.setLocalPosition({static_cast<float>(n) * 20.0f, 0, 300});
             guide.Points.push_back(&point);
         }
 

@@ -68,7 +68,7 @@ TEST(DrivingStartup, SelectedVehicleLeavesItsParent) {
     EXPECT_EQ(h.vehicle(3).parent(), &h.scene().root());
     expectAt(h.vehicle(3), startPoint(5));
     EXPECT_NEAR(h.vehicle(3).worldRotation().y, startRotation(5).y, 1e-3);
-    h.at("Vehicles").transform().localPosition = {500, 0, 500};
+    h.at("Vehicles").setLocalPosition({500, 0, 500});
     expectAt(h.vehicle(3), startPoint(5));
 }
 

@@ -16,7 +16,7 @@ double pitch(const AudioClip& clip, double from, double to) {
     const auto b = static_cast<size_t>(to * clip.sampleRate);
     int crossings = 0;
     for (size_t i = a + 1; i < b; ++i) {
-        if (clip.samples[i - 1] < 0 && clip.samples[i] >= 0) {
+        if (clip.samples()[i - 1] < 0 && clip.samples()[i] >= 0) {
             ++crossings;
         }
     }
@@ -27,7 +27,7 @@ float loudest(const AudioClip& clip, double from, double to) {
     float most = 0;
     for (auto i = static_cast<size_t>(from * clip.sampleRate);
          i < static_cast<size_t>(to * clip.sampleRate); ++i) {
-        most = std::max(most, std::abs(clip.samples[i]));
+        most = std::max(most, std::abs(clip.samples()[i]));
     }
     return most;
 }
@@ -74,7 +74,7 @@ TEST(AudioClip, ChordSoundsItsNotesTogetherWithinFullScale) {
     EXPECT_LE(loudest(horn, 0, 0.5), 0.5f);
     // Two square waves a third apart cancel now and then: the sum has quiet stretches.
     int silent = 0;
-    for (float v : horn.samples) {
+    for (float v : horn.samples()) {
         silent += v == 0 ? 1 : 0;
     }
     EXPECT_GT(silent, 100);

@@ -48,6 +48,9 @@ TEST_F(AudioSourceTest, PlaysForItsClipsLengthInUnscaledTimeWhileTheGameIsPaused
     EXPECT_TRUE(speaker.isPlaying());
     h.step(0.2);
     EXPECT_FALSE(speaker.isPlaying());
+    // Timed without a sound: the silent device never needed the samples.
+    EXPECT_FALSE(horn.samplesMade());
+    EXPECT_FALSE(click.samplesMade());
 }
 
 TEST_F(AudioSourceTest, OneShotOverALongerSoundDoesNotCutItShort) {

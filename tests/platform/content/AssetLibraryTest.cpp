@@ -21,7 +21,10 @@ TEST(AssetLibraryTest, ShippedAssetsLoadWithTheirSizesAndLengths) {
     EXPECT_EQ(wrap->width(), 64);
     const AudioClip* click = assets.find<AudioClip>("Click");
     ASSERT_NE(click, nullptr);
-    EXPECT_EQ(click->samples.size(), static_cast<std::size_t>(0.05 * click->sampleRate));
+    EXPECT_DOUBLE_EQ(click->seconds, 0.05);
+    // Loading describes the sound; its samples wait until something sounds it.
+    EXPECT_FALSE(click->samplesMade());
+    EXPECT_EQ(click->samples().size(), static_cast<std::size_t>(0.05 * click->sampleRate));
 }
 
 struct LimitCase {

@@ -38,6 +38,7 @@ public:
             .bind("Rows", &Shop::Rows)
             .atLeast(2)
             .bind("Price", &Shop::Price)
+            .range(0, 1000000)
             .bind("Tint", &Shop::Tint)
             .optional()
             .bind("Paint", &Shop::Paint)
@@ -298,6 +299,76 @@ INSTANTIATE_TEST_SUITE_P(
                       [](json& s) { canvasChild(s, 2)["children"][1]["name"] = "Row0"; });
               },
               {"object 'Canvas/List/Row0'"}}),
+    test::RowName{});
+
+// The shop scene with `component` added to Canvas/Title.
+std::function<std::string()> titleWith(json component) {
+    return [component] {
+        return changed([&](json& s) { canvasChild(s, 0)["components"].push_back(component); });
+    };
+}
+
+// Numbers a sane scene never holds, of each kind a binding has: each refused with the file, the
+// object, the field, the range and the number the file gave.
+INSTANTIATE_TEST_SUITE_P(
+    RangeFaults, SceneFileFaultTest,
+    testing::Values(
+        Fault{"ParticleRateOfTheLargestFloat",
+              titleWith({{"type", "ParticleEffect"}, {"rate", 3.4e38}}),
+              {"object 'Canvas/Title'", "component ParticleEffect", "field 'rate'",
+               "from 0 to 10000", "not 3.4e+38"}},
+        Fault{"NegativeParticleLifetime",
+              titleWith({{"type", "ParticleEffect"}, {"lifetime", -1}}),
+              {"object 'Canvas/Title'", "field 'lifetime'", "not -1"}},
+        Fault{"WholeNumberBelowItsRange",
+              [] { return changed([](json& s) { shopOf(s)["Price"] = -1; }); },
+              {"object 'Shop'", "component Shop", "field 'Price'", "from 0 to 1000000"}},
+        Fault{"CharacterLimitPastItsRange",
+              titleWith({{"type", "InputField"}, {"characterLimit", 2000000000}}),
+              {"object 'Canvas/Title'", "field 'characterLimit'", "not 2000000000"}},
+        Fault{"MeshOfANegativeSize",
+              titleWith({{"type", "MeshRenderer"}, {"size", {1, -2, 1}}}),
+              {"object 'Canvas/Title'", "component MeshRenderer", "field 'size'", "not -2"}},
+        Fault{"PositionFarOutsideTheWorld",
+              [] { return changed([](json& s) {
+                       canvasChild(s, 2)["position"] = {0, 0, 1e30};
+                   }); },
+              {"object 'Canvas/List'", "field 'position'", "from -100000 to 100000", "1e+30"}},
+        Fault{"RectFarOutsideTheCanvas",
+              titleWith({{"type", "Button"}, {"rect", {2e5, 0, 10, 10}}}),
+              {"object 'Canvas/Title'", "component Button", "field 'rect'", "200000"}},
+        Fault{"RectOfANegativeWidth",
+              titleWith({{"type", "Image"}, {"rect", {0, 0, -10, 10}}}),
+              {"object 'Canvas/Title'", "component Image", "field 'rect'", "not below 0"}},
+        Fault{"SliderWhoseEndsAreTheWrongWayRound",
+              [] {
+                  return changed([](json& s) {
+                      json& slider = canvasChild(s, 4)["components"][0];
+                      slider["minValue"] = 1;
+                      slider["maxValue"] = -1;
+                  });
+              },
+              {"object 'Canvas/Volume'", "component Slider", "field 'maxValue'", "above minValue"}},
+        Fault{"SliderOfOneValue",
+              [] {
+                  return changed([](json& s) {
+                      json& slider = canvasChild(s, 4)["components"][0];
+                      slider["minValue"] = 0.5;
+                      slider["maxValue"] = 0.5;
+                  });
+              },
+              {"object 'Canvas/Volume'", "field 'maxValue'", "above minValue"}},
+        Fault{"RecordFieldInAListPastItsRange",
+              [] { return changed([](json& s) { lidStates(s)[0]["length"] = 0; }); },
+              {"object 'Canvas/Lid'", "component Animator", "field 'states[0].length'", "not 0"}},
+        Fault{"ColourChannelAboveOne",
+              [] { return changed([](json& s) {
+                       shopOf(s)["Tint"] = {2, 0, 0};
+                   }); },
+              {"object 'Shop'", "field 'Tint'", "from 0 to 1"}},
+        Fault{"CameraThatSeesNothing",
+              titleWith({{"type", "Camera"}, {"nearClip", 50}, {"farClip", 10}}),
+              {"object 'Canvas/Title'", "component Camera", "field 'farClip'", "beyond nearClip"}}),
     test::RowName{});
 
 TEST_F(SceneFileTest, GoodFileBindsReferencesListsAssetsAndWiredClicks) {

@@ -24,16 +24,16 @@ void expectNear(Vec3 actual, Vec3 expected) {
 // along P's x. A quarter turn about y takes +x to -z.
 void buildTurnedAndScaledTree(Scene& s) {
     SceneObject& g = s.addObject("G");
-    g.transform().localPosition = {10, 0, 0};
-    g.transform().localScale = {2, 2, 2};
-    g.transform().localRotation = Quat::fromEulerDegrees({0, 90, 0});
+    g.setLocalPosition({10, 0, 0});
+    g.setLocalScale({2, 2, 2});
+    g.setLocalRotation(Quat::fromEulerDegrees({0, 90, 0}));
     SceneObject& p = g.addChild("P");
-    p.transform().localPosition = {1, 0, 0};
-    p.addChild("C").transform().localPosition = {1, 0, 0};
+    p.setLocalPosition({1, 0, 0});
+    p.addChild("C").setLocalPosition({1, 0, 0});
     SceneObject& q = s.addObject("Q");
-    q.transform().localPosition = {-3, 5, 1};
-    q.transform().localScale = {0.5f, 4, 1};
-    q.transform().localRotation = Quat::fromEulerDegrees({30, -45, 10});
+    q.setLocalPosition({-3, 5, 1});
+    q.setLocalScale({0.5f, 4, 1});
+    q.setLocalRotation(Quat::fromEulerDegrees({30, -45, 10}));
 }
 
 TEST(SceneObjectTransform, WorldPositionAppliesEveryParentsScaleRotationAndPosition) {
@@ -52,10 +52,10 @@ TEST(SceneObjectTransform, SetParentKeepsWhereTheObjectStandsInTheWorld) {
         h.start([](Scene& s) {
             buildTurnedAndScaledTree(s);
             SceneObject& inner = s.find("Q")->addChild("Inner");
-            inner.transform().localPosition = {2, -1, 0.5f};
-            inner.transform().localScale = {3, 3, 3};
+            inner.setLocalPosition({2, -1, 0.5f});
+            inner.setLocalScale({3, 3, 3});
             SceneObject& c = *s.find("G/P/C");
-            c.transform().localRotation = Quat::fromEulerDegrees({15, 20, 25});
+            c.setLocalRotation(Quat::fromEulerDegrees({15, 20, 25}));
         });
         SceneObject& c = *h.scene().find("G/P/C");
         Vec3 position = c.worldPosition();
@@ -67,6 +67,83 @@ TEST(SceneObjectTransform, SetParentKeepsWhereTheObjectStandsInTheWorld) {
         expectNear(c.worldPosition(), position);
         expectNear(c.worldRotation().rotate({0, 0, 1}), facing);
     }
+}
+
+TEST(SceneObjectTransform, AChildReadBeforeItsGrandparentMovesIsReadAnewAfterIt) {
+    CoreHarness h;
+    h.start(buildTurnedAndScaledTree);
+    SceneObject& g = *h.scene().find("G");
+    SceneObject& c = *h.scene().find("G/P/C");
+    expectNear(c.worldPosition(), {10, 0, -4});
+
+    g.setLocalPosition({0, 3, 0});
+    expectNear(c.worldPosition(), {0, 3, -4});
+    g.setLocalRotation(Quat{});
+    expectNear(c.worldPosition(), {4, 3, 0});
+    g.setLocalScale({1, 1, 1});
+    expectNear(c.worldPosition(), {2, 3, 0});
+    expectNear(c.worldRotation().rotate({1, 0, 0}), {1, 0, 0});
+}
+
+// The world pose the slow way: every parent's scale, rotation and position applied in turn.
+Vec3 worldPositionFromLocals(const SceneObject& o) {
+    Vec3 p = o.transform().localPosition;
+    for (const SceneObject* above = o.parent(); above != nullptr; above = above->parent()) {
+        const Transform& t = above->transform();
+        p = t.localPosition + t.localRotation.rotate(p.scaled(t.localScale));
+    }
+    return p;
+}
+
+Quat worldRotationFromLocals(const SceneObject& o) {
+    Quat r = o.transform().localRotation;
+    for (const SceneObject* above = o.parent(); above != nullptr; above = above->parent()) {
+        r = above->transform().localRotation * r;
+    }
+    return r;
+}
+
+void expectPosesMatchLocals(const SceneObject& o) {
+    SCOPED_TRACE(o.path());
+    expectNear(o.worldPosition(), worldPositionFromLocals(o));
+    expectNear(o.worldRotation().rotate({0, 0, 1}),
+               worldRotationFromLocals(o).rotate({0, 0, 1}));
+    for (const auto& child : o.children()) {
+        expectPosesMatchLocals(*child);
+    }
+}
+
+// Every pose is read between the changes, so each change meets poses already worked out.
+TEST(SceneObjectTransform, EveryMoveTurnScaleAndReparentingReachesTheWholeSubtreeAtOnce) {
+    CoreHarness h;
+    h.start([](Scene& s) {
+        buildTurnedAndScaledTree(s);
+        s.find("G/P/C")->addChild("D").setLocalPosition({0, 0, 2});
+        s.find("Q")->addChild("Inner").setLocalScale({3, 0, 3});
+    });
+    Scene& s = h.scene();
+    const std::vector<std::function<void()>> changes = {
+        [&] { s.find("G")->setLocalPosition({-7, 2, 4}); },
+        [&] { s.find("G/P")->setLocalRotation(Quat::fromEulerDegrees({0, 0, 45})); },
+        [&] { s.find("G")->setLocalScale({1, 3, 0.5f}); },
+        [&] { s.find("G/P/C")->setWorldPosition({1, 1, 1}); },
+        [&] { s.find("G/P")->setWorldRotation(Quat::fromEulerDegrees({10, 20, 30})); },
+        [&] { s.find("G/P")->setParent(*s.find("Q")); },
+        [&] { s.find("Q")->setLocalRotation(Quat::fromEulerDegrees({0, 180, 0})); },
+        [&] { s.find("Q/P/C")->setParent(s.root()); },
+        [&] { s.find("C/D")->setParent(*s.find("Q/Inner")); },
+        [&] { s.find("Q/Inner/D")->setWorldPosition({5, 5, 5}); },
+        [&] { s.instantiate(*s.find("Q"), *s.find("G")); },
+        [&] { s.find("G/Q")->setLocalPosition({0, -1, 0}); },
+        [&] { s.root().setLocalPosition({100, 0, 0}); },
+    };
+    for (size_t i = 0; i < changes.size(); ++i) {
+        SCOPED_TRACE("after change " + std::to_string(i));
+        changes[i]();
+        expectPosesMatchLocals(s.root());
+    }
+    // A world position set under a parent squashed flat keeps the flat axis at 0.
+    EXPECT_EQ(s.find("Q/Inner/D")->transform().localPosition.y, 0);
 }
 
 TEST(SceneObjectHierarchy, MovingUnderAHiddenParentHidesTheObjectAndMovingBackShowsIt) {

@@ -29,19 +29,19 @@ protected:
             SceneObject& roads = s.addObject("Roads");
             for (int n = 0; n < 16; ++n) {
                 SceneObject& j = roads.addChild("J" + std::to_string(n));
-                j.transform().localPosition = {100.0f * (n % 4), 0, 100.0f * (n / 4)};
+                j.setLocalPosition({100.0f * (n % 4), 0, 100.0f * (n / 4)});
             }
             RoadNetwork& net = roads.addComponent<RoadNetwork>();
             net.Roads = {{0, 1, 2, 3},  {4, 5, 6},     {8, 9, 10, 11}, {12, 13, 14, 15},
                          {0, 4, 8, 12}, {1, 5, 9, 13}, {2, 6, 10, 14}, {3, 7, 11, 15}};
             SceneObject& car = s.addObject("Car");
             car.setTag("Player");
-            car.transform().localPosition = travellerAt;
+            car.setLocalPosition(travellerAt);
             SceneObject& points = s.addObject("Points");
             RouteGuide& guide = s.addObject("Guide").addComponent<RouteGuide>();
             for (Vec3 at : {Vec3{310, 0, 208}, Vec3{10, 0, 305}}) {
                 SceneObject& p = points.addChild("P" + std::to_string(guide.Points.size()));
-                p.transform().localPosition = at;
+                p.setLocalPosition(at);
                 guide.Points.push_back(&p);
             }
         });
@@ -82,7 +82,7 @@ TEST_F(Routes, WaypointsAdvanceAsTheTravellerDrivesAndTheRemainingDistanceFalls)
     EXPECT_EQ(*guide().nextWaypoint(), node(0));
     // Drive along the first leg: past junction 0 the next waypoint is the one after.
     for (float x = -20; x <= 60; x += 5) {
-        car().transform().localPosition = {x, 0.6f, 1};
+        car().setLocalPosition({x, 0.6f, 1});
         h.step();
     }
     EXPECT_EQ(guide().nextWaypointIndex(), 1u);
@@ -97,7 +97,7 @@ TEST_F(Routes, ATravellerFarOffTheRouteGetsANewOneFromWhereItIs) {
     guide().guideTo(1);
     ASSERT_EQ(guide().route()[guide().route().size() - 2], node(12));
     h.steps(90);
-    car().transform().localPosition = {300, 0.6f, 300};
+    car().setLocalPosition({300, 0.6f, 300});
     h.steps(2);
     // From junction 15 now: 15-14-13-12, then the point.
     EXPECT_EQ(guide().route().front(), node(15));
@@ -132,7 +132,7 @@ TEST_F(Routes, AStreetNamingAMissingNodeIsLoggedAndLeftOut) {
     h.start([&](Scene& s) {
         SceneObject& roads = s.addObject("Roads");
         roads.addChild("A");
-        roads.addChild("B").transform().localPosition = {50, 0, 0};
+        roads.addChild("B").setLocalPosition({50, 0, 0});
         roads.addComponent<RoadNetwork>().Roads = {{0, 1, 7}};
     });
     const RoadGraph& graph = h.scene().find("Roads")->getComponent<RoadNetwork>()->graph();

@@ -24,7 +24,7 @@ protected:
     static SceneObject& crate(Scene& s, Vec3 at) {
         SceneObject& o = s.addObject("Crate");
         o.setTag("Player");
-        o.transform().localPosition = at;
+        o.setLocalPosition(at);
         o.addComponent<Collider>();
         o.addComponent<RigidBody>().mass = 100;
         return o;
@@ -102,7 +102,7 @@ TEST_F(PhysicsScene, ABodyBuiltBeforeActivationFallsOnceLiveAndRestsOnStaticScen
     h.start([&](Scene& s) {
         crate(s, {0, 5, 0});
         SceneObject& kerb = s.addObject("Kerb");
-        kerb.transform().localPosition = {0, 0.5f, 0};
+        kerb.setLocalPosition({0, 0.5f, 0});
         kerb.addComponent<Collider>().size = {4, 1, 4};
         s.addObject("Ground").addComponent<Collider>().shape = "plane";
     });
@@ -120,7 +120,7 @@ TEST_F(PhysicsScene, AHiddenBodyLeavesTheWorldAndComesBackWhereItsObjectWasPut) 
     o.setActive(false);
     h.steps(30);
     EXPECT_EQ(o.worldPosition().y, falling);
-    o.transform().localPosition = {10, 100, 0};
+    o.setLocalPosition({10, 100, 0});
     o.setActive(true);
     h.steps(1);
     EXPECT_NEAR(o.worldPosition().x, 10, 1e-4f);
@@ -147,7 +147,7 @@ TEST_F(PhysicsScene, AHiddenVolumeReportsNothingAndEntersAgainWhenShown) {
 TEST_F(PhysicsScene, AKinematicBodyFollowsItsObjectIntoAVolume) {
     h.start([&](Scene& s) {
         SceneObject& lift = s.addObject("Lift");
-        lift.transform().localPosition = {0, 10, 0};
+        lift.setLocalPosition({0, 10, 0});
         lift.addComponent<Collider>();
         lift.addComponent<RigidBody>().isKinematic = true;
         volume(s);
@@ -155,7 +155,7 @@ TEST_F(PhysicsScene, AKinematicBodyFollowsItsObjectIntoAVolume) {
     h.steps(30);
     EXPECT_TRUE(h.journal.take({"triggerEnter:Lift"}).empty());
     EXPECT_EQ(h.scene().find("Lift")->worldPosition().y, 10);
-    h.scene().find("Lift")->transform().localPosition = {0, 1, 0};
+    h.scene().find("Lift")->setLocalPosition({0, 1, 0});
     h.steps(3);
     EXPECT_EQ(h.journal.take({"triggerEnter:Lift"}),
               (std::vector<std::string>{"slot.triggerEnter:Lift"}));
@@ -173,6 +173,29 @@ TEST_F(PhysicsScene, MovingARigidBodyMovesItsObjectAndFreezingHoldsIt) {
     rb.setConstraints(RigidBody::Constraints::None);
     h.steps(30);
     EXPECT_LT(h.scene().find("Crate")->worldPosition().y, 29);
+}
+
+// The child's pose is read before every step, so a stale one would lag a step behind the body.
+TEST_F(PhysicsScene, AChildOfABodyStandsWhereTheBodyPutsItAfterEveryStep) {
+    h.start([&](Scene& s) { crate(s, {0, 20, 0}).addChild("Lamp").setLocalPosition({0, 1, 2}); });
+    SceneObject& crateObject = *h.scene().find("Crate");
+    SceneObject& lamp = *h.scene().find("Crate/Lamp");
+    body("Crate").setVelocity({3, 0, 0});
+    for (int frame = 0; frame < 30; ++frame) {
+        Vec3 before = lamp.worldPosition();
+        std::uint64_t steps = world().steps();
+        h.steps(1);
+        Vec3 at = crateObject.worldPosition();
+        EXPECT_LT((lamp.worldPosition() - (at + crateObject.worldRotation().rotate({0, 1, 2})))
+                      .length(),
+                  1e-4f);
+        // Five fixed steps fall in six frames.
+        EXPECT_EQ(lamp.worldPosition() != before, world().steps() != steps) << "frame " << frame;
+    }
+    body("Crate").moveTo({5, 30, 5}, Quat::fromEulerDegrees({0, 90, 0}));
+    EXPECT_NEAR(lamp.worldPosition().x, 7, 1e-4f);
+    EXPECT_NEAR(lamp.worldPosition().y, 31, 1e-4f);
+    EXPECT_NEAR(lamp.worldPosition().z, 5, 1e-4f);
 }
 
 TEST_F(PhysicsScene, AnUnknownShapeIsLoggedAndReadAsABox) {

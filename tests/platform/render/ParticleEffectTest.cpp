@@ -14,7 +14,7 @@ protected:
     void SetUp() override {
         harness.start([this](Scene& s) {
             SceneObject& marker = s.addObject("Marker");
-            marker.transform().localPosition = {10, 0, -4};
+            marker.setLocalPosition({10, 0, -4});
             effect = &marker.addComponent<ParticleEffect>();
             effect->rate = 30;
             effect->lifetime = 1;

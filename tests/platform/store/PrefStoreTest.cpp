@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/RecordingBackend.h"
 #include "platform/log/Log.h"
+#include "tests/support/RecordingBackend.h"
 
 namespace rs {
 namespace {

@@ -1,4 +1,5 @@
-// Number format tests: group separators by culture, with fallbacks, signs and group edges.
+// Number format tests: group separators and sizes by culture, with fallbacks, signs and group
+// edges.
 #include "platform/text/NumberFormat.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,7 @@
 namespace rs {
 namespace {
 
-TEST(NumberFormat, GroupsThousandsWithTheCulturesSeparator) {
+TEST(NumberFormat, GroupsWithTheCulturesSeparatorsAndGroupSizes) {
     struct Row {
         const char* culture;
         long long value;
@@ -20,7 +21,11 @@ TEST(NumberFormat, GroupsThousandsWithTheCulturesSeparator) {
         {"en-US", 5000, "5,000"},
         {"tr_TR.UTF-8", 5000, "5.000"},
         {"de-CH", 5000, "5\u2019000"},
-        {"fr-FR", 5000, "5\u00a0000"},
+        {"fr-FR", 5000, "5\u202f000"},
+        {"en-IN", 1234567, "12,34,567"},
+        {"hi-IN", 1234567, "12,34,567"},
+        {"ar-EG", 1234567, "1,234,567"},
+        {"pl-PL", 5000, "5\u00a0000"},
         {"de_DE@euro", 1234567, "1.234.567"},
         {"es-MX", 5000, "5,000"},
         {"es-ES", 5000, "5.000"},

@@ -58,7 +58,7 @@ protected:
     static SceneObject& car(Scene& s, std::string name, Vec3 at, bool shown = true) {
         SceneObject& o = s.addObject(std::move(name));
         o.setTag("Player");
-        o.transform().localPosition = at;
+        o.setLocalPosition(at);
         Collider& c = o.addComponent<Collider>();
         c.size = {1.9f, 1.1f, 5.0f};
         c.center = {0, 0.3f, 0};
@@ -322,7 +322,7 @@ protected:
         VehicleController& v = *c.getComponent<VehicleController>();
         Vec3 hitch = c.transform().localPosition + v.hitchPoint;
         SceneObject& t = s.addObject(std::move(name));
-        t.transform().localPosition = hitch - Vec3{0, 0, 3.0f} + Vec3{0, 0.2f, 0};
+        t.setLocalPosition(hitch - Vec3{0, 0, 3.0f} + Vec3{0, 0.2f, 0});
         Collider& col = t.addComponent<Collider>();
         col.size = {2, 0.8f, 5};
         t.addComponent<RigidBody>();
@@ -393,7 +393,7 @@ TEST_F(TowingScene, TheButtonReleasesTheCouplingEnabledLast) {
     ASSERT_TRUE(coupling().hitched());
     SceneObject& other = h.scene().addObject("Spare");
     other.setActive(false);
-    other.transform().localPosition = {40, 1, 0};
+    other.setLocalPosition({40, 1, 0});
     other.addComponent<Collider>();
     other.addComponent<RigidBody>();
     other.addComponent<TrailerCoupling>();

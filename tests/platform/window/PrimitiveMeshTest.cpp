@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/window/Mat4.h"
+#include <glm/glm.hpp>
 
 namespace rs {
 namespace {
@@ -39,9 +39,9 @@ TEST(PrimitiveMesh, EveryTriangleFacesTheWayItsVerticesPoint) {
             const MeshVertex& a = mesh.vertices.at(mesh.indices[i]);
             const MeshVertex& b = mesh.vertices.at(mesh.indices[i + 1]);
             const MeshVertex& c = mesh.vertices.at(mesh.indices[i + 2]);
-            const Vec3 facing = cross(b.position - a.position, c.position - a.position);
-            const Vec3 pointing = a.normal + b.normal + c.normal;
-            ASSERT_GT(dot(facing, pointing), 0) << "triangle " << i / 3;
+            const glm::vec3 facing = glm::cross(b.position - a.position, c.position - a.position);
+            const glm::vec3 pointing = a.normal + b.normal + c.normal;
+            ASSERT_GT(glm::dot(facing, pointing), 0) << "triangle " << i / 3;
         }
     }
 }
@@ -51,11 +51,11 @@ TEST(PrimitiveMesh, ConvexShapesFaceAwayFromTheirCentre) {
         SCOPED_TRACE(name);
         const MeshData mesh = buildPrimitive(*primitiveShape(name));
         for (size_t i = 0; i < mesh.indices.size(); i += 3) {
-            const Vec3 a = mesh.vertices[mesh.indices[i]].position;
-            const Vec3 b = mesh.vertices[mesh.indices[i + 1]].position;
-            const Vec3 c = mesh.vertices[mesh.indices[i + 2]].position;
-            const Vec3 centroid = (a + b + c) * (1.0f / 3);
-            ASSERT_GT(dot(cross(b - a, c - a), centroid), 0) << "triangle " << i / 3;
+            const glm::vec3 a = mesh.vertices[mesh.indices[i]].position;
+            const glm::vec3 b = mesh.vertices[mesh.indices[i + 1]].position;
+            const glm::vec3 c = mesh.vertices[mesh.indices[i + 2]].position;
+            const glm::vec3 centroid = (a + b + c) * (1.0f / 3);
+            ASSERT_GT(glm::dot(glm::cross(b - a, c - a), centroid), 0) << "triangle " << i / 3;
         }
     }
 }

@@ -59,8 +59,8 @@ protected:
 
     static SceneObject& camera(Scene& s, const char* name, Vec3 at, Vec3 euler, float farClip) {
         SceneObject& o = s.addObject(name);
-        o.transform().localPosition = at;
-        o.transform().localRotation = Quat::fromEulerDegrees(euler);
+        o.setLocalPosition(at);
+        o.setLocalRotation(Quat::fromEulerDegrees(euler));
         auto& cam = o.addComponent<Camera>();
         cam.farClip = farClip;
         cam.background = {0, 0, 1, 1};
@@ -69,7 +69,7 @@ protected:
 
     static MeshRenderer& box(Scene& s, Vec3 at, Vec3 size, Material& m, const char* mesh = "box") {
         SceneObject& o = s.addObject("Box");
-        o.transform().localPosition = at;
+        o.setLocalPosition(at);
         auto& r = o.addComponent<MeshRenderer>();
         r.mesh = mesh;
         r.size = size;
@@ -157,7 +157,7 @@ TEST_F(RendererTest, ParticlesGlowWhereTheirEffectEmitsAndNotOnceHidden) {
     harness.start([&](Scene& s) {
         camera(s, "Main", {0, 1, -5}, {0, 0, 0}, 100);
         SceneObject& marker = s.addObject("Marker");
-        marker.transform().localPosition = {0, 0.6f, 0};
+        marker.setLocalPosition({0, 0.6f, 0});
         auto& effect = marker.addComponent<ParticleEffect>();
         effect.radius = 0;
         effect.speed = 0.2f;
@@ -188,8 +188,8 @@ TEST_F(RendererTest, LabelInTheWorldShowsOnItsFaceOnly) {
             camera(s, "Main", {0, 1, -4}, {0, 0, 0}, 100).getComponent<Camera>()->background = {
                 0, 0, 0, 1};
             SceneObject& plate = s.addObject("Plate");
-            plate.transform().localPosition = {0, 1, 0};
-            plate.transform().localRotation = Quat::fromEulerDegrees({0, turn, 0});
+            plate.setLocalPosition({0, 1, 0});
+            plate.setLocalRotation(Quat::fromEulerDegrees({0, turn, 0}));
             auto& label = plate.addComponent<Text>();
             label.text = "HH";
             label.fontSize = 60;
@@ -222,7 +222,7 @@ TEST_F(RendererTest, RouteLiesOnTheRoadAndABeaconStandsOverItsEnd) {
     });
     RouteOverlay route;
     route.path = {{0, 0, -2}, {0, 0, 10}, {0, 0, 30}};
-    route.destination = Vec3{0, 0, 30};
+    route.destination = glm::vec3{0, 0, 30};
     const Picture plain = drawScene(64, 0);
     const Picture guided = drawScene(64, 0, route);
     // The band down the middle of the road, blue on the grey.

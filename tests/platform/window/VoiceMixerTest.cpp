@@ -4,18 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace rs {
 namespace {
 
 AudioClip level(float value, size_t samples) {
-    AudioClip clip;
-    clip.name = "level";
-    clip.sampleRate = 22050;
-    clip.samples.assign(samples, value);
-    clip.seconds = static_cast<double>(samples) / clip.sampleRate;
-    return clip;
+    return AudioClip::recorded("level", std::vector<float>(samples, value), 22050);
 }
 
 std::vector<float> mixed(VoiceMixer& mixer, int count) {
@@ -35,6 +31,16 @@ TEST(VoiceMixer, OneShotPlaysAtItsGainForItsLengthThenEnds) {
     EXPECT_FLOAT_EQ(out[205], 0);
     EXPECT_FLOAT_EQ(out[399], 0);
     EXPECT_FALSE(mixer.playing(voice));
+}
+
+TEST(VoiceMixer, SynthesizedClipIsMadeWhenItFirstSounds) {
+    const AudioClip beep = AudioClip::tone("Beep", 441, 0.1, "square");
+    EXPECT_FALSE(beep.samplesMade());
+    VoiceMixer mixer(22050);
+    mixer.play(beep, 1, false);
+    EXPECT_TRUE(beep.samplesMade());
+    // Past the fade-in, a square wave at half scale.
+    EXPECT_NEAR(std::abs(mixed(mixer, 400)[300]), 0.5f, 1e-6f);
 }
 
 TEST(VoiceMixer, LoopPlaysUntilStoppedAndStopEndsOnlyThatVoice) {
