@@ -8,7 +8,7 @@ HEADLESS_PLAY := build/release/app/roadside autoplay --missions 1
 # `roadside play` exits with this when it finds no display to open its window on.
 NO_DISPLAY := 69
 
-.PHONY: deps run test asan bench fuzz format clean
+.PHONY: deps run test asan tsan bench fuzz format clean
 
 deps:
 	@bash scripts/install-deps
@@ -33,6 +33,13 @@ asan: deps
 	cmake --preset asan -DROADSIDE_WERROR=$(WERROR)
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+
+# The suites that run threads of their own (the store's writer, the scene loader, the advert
+# network and the reports it hands over), under ThreadSanitizer.
+tsan: deps
+	cmake --preset tsan -DROADSIDE_WERROR=$(WERROR)
+	cmake --build --preset tsan -j $(JOBS)
+	ctest --preset tsan -j $(JOBS)
 
 bench: deps
 	cmake --preset release -DROADSIDE_WERROR=$(WERROR) >/dev/null
