@@ -80,73 +80,78 @@ void reklamkontrol::onDestroy() {
 }
 
 void reklamkontrol::LoadRewardedAd() {
-    if (service_ == nullptr) {
+    if (!clearForReload(rewardedAd, rewardedOnScreen_, reloadRewardedOnClose_)) {
         return;
-    }
-    if (rewardedOnScreen_) {
-        reloadRewardedOnClose_ = true;
-        return;
-    }
-    if (rewardedAd) {
-        service_->destroy(*rewardedAd);
-        rewardedAd.reset();
     }
     log().info("Loading the rewarded ad.");
-    service_->loadRewarded(
-        units_.Rewardid, AdRequest{},
-        relay_.wrap([this](std::shared_ptr<Advert> advert, std::optional<AdError> error) {
-            OnRewardedAdLoaded(std::move(advert), std::move(error));
-        }));
+    service_->loadRewarded(units_.Rewardid, AdRequest{},
+                           relay_.wrap([this](std::shared_ptr<Advert> advert,
+                                              std::optional<AdError> error) {
+                               OnRewardedAdLoaded(std::move(advert), std::move(error));
+                           }));
 }
 
 void reklamkontrol::OnRewardedAdLoaded(std::shared_ptr<Advert> advert,
                                        std::optional<AdError> error) {
-    if (advert == nullptr || error) {
-        log().error("Rewarded ad failed to load an ad with error : " +
-                    (error ? error->message : std::string("no advert came back")));
-        if (advert != nullptr) {
-            service_->destroy(*advert);
-        }
-        return;
-    }
-    log().info("Rewarded ad loaded with response : " +
-               service_->responseInfo(*advert).value_or(""));
-    keep(rewardedAd, std::move(advert));
+    keep(rewardedAd, std::move(advert), error, "Rewarded ad failed to load an ad with error : ",
+         "Rewarded ad loaded with response : ");
 }
 
 void reklamkontrol::LoadInterstitialAd() {
-    if (service_ == nullptr) {
+    if (!clearForReload(interstitial, interstitialOnScreen_, reloadInterstitialOnClose_)) {
         return;
-    }
-    if (interstitialOnScreen_) {
-        reloadInterstitialOnClose_ = true;
-        return;
-    }
-    if (interstitial) {
-        service_->destroy(*interstitial);
-        interstitial.reset();
     }
     log().info("Loading the interstitial ad.");
-    service_->loadInterstitial(
-        units_.interstitialid, keywordRequest(),
-        relay_.wrap([this](std::shared_ptr<Advert> advert, std::optional<AdError> error) {
-            OnInterstitialAdLoaded(std::move(advert), std::move(error));
-        }));
+    service_->loadInterstitial(units_.interstitialid, keywordRequest(),
+                               relay_.wrap([this](std::shared_ptr<Advert> advert,
+                                                  std::optional<AdError> error) {
+                                   OnInterstitialAdLoaded(std::move(advert), std::move(error));
+                               }));
 }
 
 void reklamkontrol::OnInterstitialAdLoaded(std::shared_ptr<Advert> advert,
                                            std::optional<AdError> error) {
+    keep(interstitial, std::move(advert), error,
+         "interstitial ad failed to load an ad with error : ",
+         "Interstitial ad loaded with response : ");
+}
+
+// A slot is reloaded only once its advert has left the screen: until then the reload waits for
+// the advert to close. The advert it holds is released first.
+bool reklamkontrol::clearForReload(std::shared_ptr<Advert>& slot, bool onScreen,
+                                   bool& reloadOnClose) {
+    if (service_ == nullptr) {
+        return false;
+    }
+    if (onScreen) {
+        reloadOnClose = true;
+        return false;
+    }
+    if (slot) {
+        service_->destroy(*slot);
+        slot.reset();
+    }
+    return true;
+}
+
+// A failed load leaves the slot as it was. With several loads in flight each completion
+// replaces the last; the one it replaces is released, not left loaded with nothing pointing at
+// it.
+void reklamkontrol::keep(std::shared_ptr<Advert>& slot, std::shared_ptr<Advert> advert,
+                         const std::optional<AdError>& error, const char* failed,
+                         const char* loaded) {
     if (advert == nullptr || error) {
-        log().error("interstitial ad failed to load an ad with error : " +
-                    (error ? error->message : std::string("no advert came back")));
+        log().error(failed + (error ? error->message : std::string("no advert came back")));
         if (advert != nullptr) {
             service_->destroy(*advert);
         }
         return;
     }
-    log().info("Interstitial ad loaded with response : " +
-               service_->responseInfo(*advert).value_or(""));
-    keep(interstitial, std::move(advert));
+    log().info(loaded + service_->responseInfo(*advert).value_or(""));
+    if (slot && slot != advert) {
+        service_->destroy(*slot);
+    }
+    slot = std::move(advert);
 }
 
 // Banner and interstitial requests carry the keyword; rewarded ones go without.
@@ -156,15 +161,6 @@ AdRequest reklamkontrol::keywordRequest() const {
         request.keywords.insert(units_.keyword);
     }
     return request;
-}
-
-// With several loads in flight each completion replaces the last; the one it replaces is
-// released, not left loaded with nothing pointing at it.
-void reklamkontrol::keep(std::shared_ptr<Advert>& slot, std::shared_ptr<Advert> advert) {
-    if (slot && slot != advert) {
-        service_->destroy(*slot);
-    }
-    slot = std::move(advert);
 }
 
 void reklamkontrol::ShowRewardedAd() {

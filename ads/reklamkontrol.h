@@ -55,8 +55,10 @@ private:
     void OdulVer(const Reward& odul);
     void OnRewardedAdClosed();
     void OnInterstitialAdClosed();
-    // Stores a freshly loaded advert in its slot, releasing the one it replaces.
-    void keep(std::shared_ptr<Advert>& slot, std::shared_ptr<Advert> advert);
+    bool clearForReload(std::shared_ptr<Advert>& slot, bool onScreen, bool& reloadOnClose);
+    // Stores a freshly loaded advert in its slot, or logs why none came.
+    void keep(std::shared_ptr<Advert>& slot, std::shared_ptr<Advert> advert,
+              const std::optional<AdError>& error, const char* failed, const char* loaded);
     AdRequest keywordRequest() const;
 
     AdService* service_ = nullptr;

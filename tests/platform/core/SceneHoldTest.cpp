@@ -10,20 +10,9 @@ namespace rs {
 namespace {
 
 using test::CoreHarness;
-using test::Journal;
+using test::Mark;
 using test::Probe;
 using Entries = std::vector<std::string>;
-
-class Mark : public FrameSystem, public FixedStepSystem {
-public:
-    Mark(Journal& journal, std::string name) : journal_(journal), name_(std::move(name)) {}
-    void runFrame(Scene&) override { journal_.add(name_ + ".frame"); }
-    void fixedStep(double) override { journal_.add(name_ + ".fixedStep"); }
-
-private:
-    Journal& journal_;
-    std::string name_;
-};
 
 class SceneHoldTest : public testing::Test {
 protected:
