@@ -84,17 +84,17 @@ void reklamkontrol::LoadRewardedAd() {
         return;
     }
     log().info("Loading the rewarded ad.");
-    service_->loadRewarded(units_.Rewardid, AdRequest{},
-                           relay_.wrap([this](std::shared_ptr<Advert> advert,
-                                              std::optional<AdError> error) {
-                               OnRewardedAdLoaded(std::move(advert), std::move(error));
-                           }));
+    service_->loadRewarded(
+        units_.Rewardid, AdRequest{},
+        relay_.wrap([this](std::shared_ptr<Advert> advert, std::optional<AdError> error) {
+            OnRewardedAdLoaded(std::move(advert), std::move(error));
+        }));
 }
 
 void reklamkontrol::OnRewardedAdLoaded(std::shared_ptr<Advert> advert,
                                        std::optional<AdError> error) {
-    keep(rewardedAd, std::move(advert), error, "Rewarded ad failed to load an ad with error : ",
-         "Rewarded ad loaded with response : ");
+    keep(rewardedAd, std::move(advert), error,
+         "Rewarded ad failed to load an ad with error : ", "Rewarded ad loaded with response : ");
 }
 
 void reklamkontrol::LoadInterstitialAd() {
@@ -102,11 +102,11 @@ void reklamkontrol::LoadInterstitialAd() {
         return;
     }
     log().info("Loading the interstitial ad.");
-    service_->loadInterstitial(units_.interstitialid, keywordRequest(),
-                               relay_.wrap([this](std::shared_ptr<Advert> advert,
-                                                  std::optional<AdError> error) {
-                                   OnInterstitialAdLoaded(std::move(advert), std::move(error));
-                               }));
+    service_->loadInterstitial(
+        units_.interstitialid, keywordRequest(),
+        relay_.wrap([this](std::shared_ptr<Advert> advert, std::optional<AdError> error) {
+            OnInterstitialAdLoaded(std::move(advert), std::move(error));
+        }));
 }
 
 void reklamkontrol::OnInterstitialAdLoaded(std::shared_ptr<Advert> advert,
