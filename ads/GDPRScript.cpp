@@ -22,7 +22,7 @@ void GDPRScript::onDestroy() {
 
 void GDPRScript::start() {
     if (service_ == nullptr) {
-        log().error("GDPRScript: there is no consent service; consent is not asked for");
+        log().info("GDPRScript: there is no consent service; consent is not asked for");
         return;
     }
     ConsentRequest request;

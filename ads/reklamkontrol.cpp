@@ -55,7 +55,7 @@ void reklamkontrol::awake() {
     }
     service_ = runtime().service<AdService>();
     if (service_ == nullptr) {
-        log().error("reklamkontrol: there is no advert service; this scene shows no adverts");
+        log().info("reklamkontrol: there is no advert service; this scene shows no adverts");
         return;
     }
     service_->initialize([] {});

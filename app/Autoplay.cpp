@@ -80,7 +80,9 @@ private:
     float owed_ = 0;
 };
 
-class Bot {
+}  // namespace
+
+class Autoplay::Bot {
 public:
     Bot(Game& game, const AutoplayOptions& options, std::ostream& out)
         : game_(game), options_(options), out_(out) {
@@ -88,29 +90,30 @@ public:
         cruiseKmh_ = std::uniform_real_distribution<float>(44, 52)(random);
     }
 
-    int run() {
-        for (;;) {
-            game_.runtime().step(frameTime);
-            if (const auto& reason = game_.runtime().stopReason()) {
-                out_ << "autoplay: the run ended: " << *reason << "\n";
-                return 1;
-            }
-            Scene* scene = game_.runtime().activeScene();
-            if (scene != nullptr && scene->buildIndex() == Game::drivingScene) {
-                inCity(*scene);
-            } else {
-                inGarage();
-            }
-            if (done_) {
-                return 0;
-            }
-            if (game_.runtime().unscaledTime() - lastProgress_ > patience) {
-                out_ << where_ << ": no progress for 5 minutes of game time" << position()
-                     << "; last event: " << lastEvent_ << "\n";
-                return 1;
-            }
+    std::optional<int> afterFrame() {
+        if (const auto& reason = game_.runtime().stopReason()) {
+            out_ << "autoplay: the run ended: " << *reason << "\n";
+            return 1;
         }
+        Scene* scene = game_.runtime().activeScene();
+        if (scene != nullptr && scene->buildIndex() == Game::drivingScene) {
+            inCity(*scene);
+        } else {
+            onTheRoad_ = false;
+            inGarage();
+        }
+        if (done_) {
+            return 0;
+        }
+        if (game_.runtime().unscaledTime() - lastProgress_ > patience) {
+            out_ << where_ << ": no progress for 5 minutes of game time" << position()
+                 << "; last event: " << lastEvent_ << "\n";
+            return 1;
+        }
+        return std::nullopt;
     }
+
+    bool onTheRoad() const { return onTheRoad_; }
 
 private:
     enum class Stage { Garage, MissionList, Loading, Driving };
@@ -171,7 +174,8 @@ private:
         driven_ += std::hypot(at.x - lastPosition_.x, at.z - lastPosition_.z);
         lastPosition_ = at;
 
-        if (shown(scene, blackCover)) {
+        onTheRoad_ = !shown(scene, blackCover);
+        if (!onTheRoad_) {
             return;
         }
         if (shown(scene, parkButton)) {
@@ -261,6 +265,7 @@ private:
     int mission_ = 0;
     int played_ = 0;
     bool done_ = false;
+    bool onTheRoad_ = false;
 
     VehicleController* car_ = nullptr;
     RouteGuide* guide_ = nullptr;
@@ -277,10 +282,27 @@ private:
     Held right_{steerRight};
 };
 
-}  // namespace
+Autoplay::Autoplay(Game& game, const AutoplayOptions& options, std::ostream& out)
+    : bot_(std::make_unique<Bot>(game, options, out)) {}
+
+Autoplay::~Autoplay() = default;
+
+std::optional<int> Autoplay::afterFrame() {
+    return bot_->afterFrame();
+}
+
+bool Autoplay::onTheRoad() const {
+    return bot_->onTheRoad();
+}
 
 int runAutoplay(Game& game, const AutoplayOptions& options, std::ostream& out) {
-    return Bot(game, options, out).run();
+    Autoplay bot(game, options, out);
+    for (;;) {
+        game.runtime().step(frameTime);
+        if (std::optional<int> code = bot.afterFrame()) {
+            return *code;
+        }
+    }
 }
 
 }  // namespace rs

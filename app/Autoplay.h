@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
+#include <optional>
 
 namespace rs {
 
@@ -22,5 +24,25 @@ struct AutoplayOptions {
 // bot made no progress for 5 minutes of game time (the line says where and after what), or the
 // game reached a scene it could not start.
 int runAutoplay(Game& game, const AutoplayOptions& options, std::ostream& out);
+
+// The same bot a frame at a time, for whoever steps the game itself (a benchmark timing the
+// game's frames apart from the bot's own work).
+class Autoplay {
+public:
+    Autoplay(Game& game, const AutoplayOptions& options, std::ostream& out);
+    ~Autoplay();
+    Autoplay(const Autoplay&) = delete;
+    Autoplay& operator=(const Autoplay&) = delete;
+
+    // After each frame of 1/60 s: the bot looks at the game and works the controls for the next
+    // frame. The run's exit code once it is over.
+    std::optional<int> afterFrame();
+    // In the city past the black cover, driving or parking: the frames the bot plays on the road.
+    bool onTheRoad() const;
+
+private:
+    class Bot;
+    std::unique_ptr<Bot> bot_;
+};
 
 }  // namespace rs

@@ -4,13 +4,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "ads/AdsTypes.h"
-#include "driving/DrivingTypes.h"
-#include "garage/GarageTypes.h"
+#include "app/GameTypes.h"
 #include "platform/content/SceneFile.h"
-#include "platform/nav/NavTypes.h"
-#include "platform/physics/PhysicsTypes.h"
-#include "platform/vehicle/VehicleTypes.h"
 
 #ifndef ROADSIDE_CONTENT_DIR
 #define ROADSIDE_CONTENT_DIR "content"
@@ -31,12 +26,7 @@ Game::Game(const GameOptions& options, Log& log, std::unique_ptr<PrefBackend> sa
               output ? std::move(output) : std::make_unique<NullAudioDevice>()) {
     runtime().random().reseed(options.seed);
     log.info("seed " + std::to_string(options.seed));
-    registerPhysicsTypes(engine_.registry);
-    registerVehicleTypes(engine_.registry);
-    registerNavTypes(engine_.registry);
-    registerGarageTypes(engine_.registry);
-    registerDrivingTypes(engine_.registry);
-    registerAdsTypes(engine_.registry);
+    registerGameTypes(engine_.registry);
     startAdNetwork(options, log);
     runtime().addScene(garageScene, "garage",
                        std::make_unique<JsonSceneSource>(contentDir_ + "/garage.json"));
@@ -72,7 +62,15 @@ bool Game::start(std::string& error) {
         }
         return false;
     }
-    return runtime().loadScene(garageScene, error);
+    return runtime().checkScene(drivingScene, error) && runtime().loadScene(garageScene, error);
+}
+
+bool Game::reportStop(std::ostream& err) {
+    const std::optional<std::string>& reason = runtime().stopReason();
+    if (reason) {
+        err << "roadside: " << reason->substr(0, reason->find('\n')) << "\n";
+    }
+    return reason.has_value();
 }
 
 }  // namespace rs

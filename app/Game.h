@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "platform/Engine.h"
@@ -38,8 +39,13 @@ public:
     Game(const GameOptions& options, Log& log, std::unique_ptr<PrefBackend> saves,
          std::unique_ptr<AudioDevice> output = nullptr);
 
-    // Loads the shared assets and starts the garage; false with the reasons in `error`.
+    // Loads the shared assets, checks that the city can be built and starts the garage; false
+    // with the reasons in `error`.
     bool start(std::string& error);
+
+    // When the run was ended by a scene it could not start, writes "roadside: " and the reason's
+    // first line as the run's last line, and says so.
+    bool reportStop(std::ostream& err);
 
     Engine& engine() { return engine_; }
     Runtime& runtime() { return engine_.runtime; }

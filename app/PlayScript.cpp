@@ -53,6 +53,7 @@ public:
         }
         return true;
     }
+    int exitCode() const { return game_.runtime().stopReason() ? 1 : 0; }
 
     void report(std::string_view path, const ControlAnswer& answer) {
         if (!answer.answered()) {
@@ -292,7 +293,7 @@ const Action actions[] = {
 PlayResult runFrames(Game& game, long long frames, std::ostream& out) {
     ScriptRunner runner(game, out);
     runner.frames(frames);
-    return {};
+    return {runner.exitCode()};
 }
 
 PlayResult runPlayScript(Game& game, std::istream& script, std::ostream& out, std::ostream& err) {
@@ -330,7 +331,7 @@ PlayResult runPlayScript(Game& game, std::istream& script, std::ostream& out, st
             break;
         }
     }
-    return {};
+    return {runner.exitCode()};
 }
 
 }  // namespace rs

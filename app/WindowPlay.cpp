@@ -171,14 +171,14 @@ int playInWindow(const WindowPlayOptions& options, Log& log) {
     }
     int code = 0;
     if (!options.script.empty() && !runScript(game, options.script)) {
-        code = game.runtime().stopReason() ? 0 : 2;
+        code = 2;
     } else if (picture) {
         code = takePicture(game, renderer, options);
     } else {
         playUntilClosed(game, window, renderer, speaker, options);
     }
     game.runtime().quit();
-    return code;
+    return game.reportStop(std::cerr) ? 1 : code;
 }
 
 }  // namespace rs

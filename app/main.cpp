@@ -160,7 +160,8 @@ std::optional<double> adsFailRate(const CommandLine& cl) {
 }
 
 // Starts the game headless from the garage, runs `body` on it and quits as the game always does
-// (quit hooks, save written); the exit code is the body's.
+// (quit hooks, save written); the exit code is the body's, or 1 when the run reached a scene it
+// could not start.
 template <class Body>
 int headlessRun(const CommandLine& cl, rs::Log& log, Body body) {
     rs::GameOptions options;
@@ -178,7 +179,7 @@ int headlessRun(const CommandLine& cl, rs::Log& log, Body body) {
     }
     int exitCode = body(game);
     game.runtime().quit();
-    return exitCode;
+    return game.reportStop(std::cerr) ? 1 : exitCode;
 }
 
 // Why a script named on the command line cannot be read; empty when it can. A directory opens as

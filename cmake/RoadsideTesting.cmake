@@ -16,7 +16,8 @@ function(roadside_add_test)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     ROADSIDE_CONTENT_DIR="${ROADSIDE_CONTENT_DIR}"
-    ROADSIDE_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures")
+    ROADSIDE_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
+    ROADSIDE_SCRIPTS_DIR="${CMAKE_SOURCE_DIR}/scripts")
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   set(labels "")
   if(ARG_THREADS)

@@ -57,6 +57,17 @@ bool Runtime::loadScene(int buildIndex, std::string& error) {
     return true;
 }
 
+bool Runtime::checkScene(int buildIndex, std::string& error) {
+    auto it = scenes_.find(buildIndex);
+    if (it == scenes_.end()) {
+        error = "no scene has build index " + std::to_string(buildIndex);
+        return false;
+    }
+    Scene scratch(*this, buildIndex, it->second.name);
+    SceneLoad load(buildIndex);
+    return it->second.source->build(scratch, load, error);
+}
+
 std::shared_ptr<SceneLoad> Runtime::loadSceneAsync(int buildIndex) {
     auto pending = std::make_unique<PendingLoad>();
     pending->load = std::make_shared<SceneLoad>(buildIndex);

@@ -129,6 +129,9 @@ public:
     // Builds and activates a scene at once, as the first scene is started; false with the
     // reason when it cannot be built.
     bool loadScene(int buildIndex, std::string& error);
+    // Builds a scene and drops it unstarted: a scene file that cannot be built is known when the
+    // game starts, not when the player first asks for it. False with the reason.
+    bool checkScene(int buildIndex, std::string& error);
     // Builds a scene on the loader thread while the current one runs on, and activates it at
     // the start of the first frame after it is built, which ends the current scene.
     std::shared_ptr<SceneLoad> loadSceneAsync(int buildIndex);

@@ -25,6 +25,7 @@ public:
 
     // Draws `count` copies whose placements were just written to the instance buffer.
     void draw(std::size_t count) const;
+    std::size_t triangles() const { return static_cast<std::size_t>(indexCount_) / 3; }
 
 private:
     GLuint vertexArray_ = 0;

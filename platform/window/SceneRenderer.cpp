@@ -262,7 +262,7 @@ void SceneRenderer::collect(const SceneObject& object, const glm::mat4& parent) 
 void SceneRenderer::draw(const Scene& scene, int width, int height, int shadowMapSize,
                          const RouteOverlay& route) {
     drawnMeshes_ = 0;
-    drawCalls_ = 0;
+    stats_ = {};
     view_ = {};
     width = std::max(width, 1);
     height = std::max(height, 1);
@@ -368,7 +368,7 @@ void SceneRenderer::draw(const Scene& scene, int width, int height, int shadowMa
     drawSky(*camera, aspect);
     if (route.path.size() >= 2) {
         ribbon_.draw(route.path, viewProjection, eye, fogColor, fogStart, fogEnd);
-        ++drawCalls_;
+        stats_.add(2 * (route.path.size() - 1));
         glEnable(GL_CULL_FACE);
     }
     meshProgram_->use();
@@ -383,7 +383,7 @@ void SceneRenderer::draw(const Scene& scene, int width, int height, int shadowMa
     glDisable(GL_CULL_FACE);
     particles_.draw(viewProjection, eyeRotation, eye, fogColor, fogStart, fogEnd);
     if (particles_.count() > 0) {
-        ++drawCalls_;
+        stats_.add(2 * particles_.count());
     }
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
@@ -412,7 +412,7 @@ void SceneRenderer::drawSky(const Camera& camera, float aspect) {
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
-    ++drawCalls_;
+    stats_.add(1);
 }
 
 bool SceneRenderer::ensureShadowMap(int size) {
@@ -510,8 +510,9 @@ void SceneRenderer::drawBatches(const std::vector<const Item*>& items) {
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(MeshInstance)),
                      batch_.data(), GL_STREAM_DRAW);
-        meshes_[static_cast<size_t>(first.shape)]->draw(batch_.size());
-        ++drawCalls_;
+        const GpuMesh& mesh = *meshes_[static_cast<size_t>(first.shape)];
+        mesh.draw(batch_.size());
+        stats_.add(mesh.triangles() * batch_.size());
         start = end;
     }
 }

@@ -11,6 +11,7 @@
 
 #include "platform/window/GpuMesh.h"
 #include "platform/window/ParticleRenderer.h"
+#include "platform/window/RenderStats.h"
 #include "platform/window/RouteRibbon.h"
 #include "platform/window/SceneMath.h"
 #include "platform/window/ShaderProgram.h"
@@ -55,11 +56,12 @@ public:
     void draw(const Scene& scene, int width, int height, int shadowMapSize,
               const RouteOverlay& route);
 
-    // What the last frame drew: meshes after culling, particles, and the draw calls they took.
+    // What the last frame drew: meshes after culling, particles, and the draw calls and
+    // triangles they took.
     std::size_t drawnMeshes() const { return drawnMeshes_; }
     std::size_t drawnParticles() const { return particles_.count(); }
     const CameraView& view() const { return view_; }
-    std::size_t drawCalls() const { return drawCalls_; }
+    const RenderStats& stats() const { return stats_; }
 
 private:
     struct Item {
@@ -106,7 +108,7 @@ private:
     std::vector<MeshInstance> batch_;
     std::set<std::string, std::less<>> unknownMeshes_;
     std::size_t drawnMeshes_ = 0;
-    std::size_t drawCalls_ = 0;
+    RenderStats stats_;
     CameraView view_;
 };
 

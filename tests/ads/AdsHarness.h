@@ -8,19 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "ads/AdsTypes.h"
 #include "ads/reklamkontrol.h"
-#include "driving/DrivingTypes.h"
+#include "app/GameTypes.h"
 #include "driving/GameManager.h"
 #include "garage/GarageManager.h"
-#include "garage/GarageTypes.h"
 #include "platform/Engine.h"
 #include "platform/ads/AdSettings.h"
 #include "platform/content/SceneFile.h"
-#include "platform/nav/NavTypes.h"
-#include "platform/physics/PhysicsTypes.h"
 #include "platform/store/MemoryPrefBackend.h"
-#include "platform/vehicle/VehicleTypes.h"
 #include "tests/support/ScriptedAdNetwork.h"
 
 namespace rs::test {
@@ -32,12 +27,7 @@ public:
     static constexpr int driving = 1;
 
     AdsHarness() : capture(log), engine(log, std::make_unique<MemoryPrefBackend>(), "en-US") {
-        registerPhysicsTypes(engine.registry);
-        registerVehicleTypes(engine.registry);
-        registerNavTypes(engine.registry);
-        registerGarageTypes(engine.registry);
-        registerDrivingTypes(engine.registry);
-        registerAdsTypes(engine.registry);
+        registerGameTypes(engine.registry);
         std::vector<std::string> errors;
         EXPECT_TRUE(
             engine.assets.loadFile(std::string(ROADSIDE_CONTENT_DIR) + "/assets.json", errors));

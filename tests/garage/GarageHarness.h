@@ -11,11 +11,10 @@
 #include <thread>
 #include <vector>
 
+#include "app/GameTypes.h"
 #include "garage/GarageManager.h"
-#include "garage/GarageTypes.h"
 #include "platform/Engine.h"
 #include "platform/content/SceneFile.h"
-#include "tests/support/AdvertStub.h"
 #include "tests/support/RecordingAudioDevice.h"
 #include "tests/support/RecordingBackend.h"
 
@@ -39,8 +38,7 @@ public:
           saves(std::make_shared<BackendRecord>()),
           engine(log, std::make_unique<RecordingBackend>(previousRun(saves, std::move(saved))),
                  culture, std::make_unique<RecordingAudioDevice>()) {
-        registerGarageTypes(engine.registry);
-        registerAdvertStubs(engine.registry);
+        registerGameTypes(engine.registry);
         std::vector<std::string> errors;
         EXPECT_TRUE(
             engine.assets.loadFile(std::string(ROADSIDE_CONTENT_DIR) + "/assets.json", errors));

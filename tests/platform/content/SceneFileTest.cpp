@@ -256,6 +256,17 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"BadTargetInAnOnClick",
               [] { return changed([](json& s) { buyCalls(s)[2]["target"] = "Canvas/Lisst"; }); },
               {"object 'Canvas/BuyBtn'", "field 'onClick[2]'", "Canvas/Lisst"}},
+        Fault{"CallToAnObjectWithTwoComponentsOfTheType",
+              [] {
+                  return changed([](json& s) {
+                      s["objects"][0]["components"].push_back(
+                          {{"type", "Shop"},
+                           {"Title", "Canvas/Title"},
+                           {"Price", 1},
+                           {"Rows", {"Canvas/List/Row0", "Canvas/List/Row1"}}});
+                  });
+              },
+              {"object 'Canvas/BuyBtn'", "field 'onClick[0]'", "two Shop components"}},
         Fault{"ArgumentOfTheWrongKind",
               [] { return changed([](json& s) { buyCalls(s)[1]["arg"] = "3"; }); },
               {"object 'Canvas/BuyBtn'", "field 'onClick[1]'"}},
@@ -287,6 +298,12 @@ INSTANTIATE_TEST_SUITE_P(
                   });
               },
               {"object 'Canvas/Volume'", "field 'onValueChanged[0]'", "true or false"}},
+        Fault{"EnabledThatIsNotTrueOrFalse",
+              [] {
+                  return changed(
+                      [](json& s) { canvasChild(s, 1)["components"][0]["enabled"] = 0; });
+              },
+              {"object 'Canvas/Bar'", "field 'enabled'"}},
         Fault{"RecordFieldMissing",
               [] { return changed([](json& s) { lidStates(s)[0].erase("length"); }); },
               {"object 'Canvas/Lid'", "field 'states[0].length'"}},
@@ -417,6 +434,51 @@ TEST_F(SceneFileTest, AnimatorStateEndsOnceAndFiresItsWiredEvent) {
     h.steps(3, 0.2);
     EXPECT_EQ(component<Shop>("Shop").bought, 1);
     EXPECT_FLOAT_EQ(lid.normalizedTime(), 1.0f);
+}
+
+// The tracks of a template's animator move the copy's own objects, blended between keys on
+// the scaled clock, and hold the last key at the end.
+TEST_F(SceneFileTest, AnimatorTracksMoveTheCopysObjectsBetweenTheirKeys) {
+    std::string error;
+    ASSERT_TRUE(load(R"({"objects": [
+      {"name": "Templates", "active": false, "children": [
+        {"name": "Truck", "components": [{"type": "Animator", "states": [
+          {"name": "Winch", "length": 2, "tracks": [{"target": "Templates/Truck/Hook", "keys": [
+            {"time": 0, "position": [0, 0, -6]},
+            {"time": 1, "position": [0, 1, -4], "rotation": [-20, 0, 0]},
+            {"time": 2, "position": [0, 1, -1]}]}]}]}],
+         "children": [{"name": "Hook", "position": [0, 0, -6]}]}]},
+      {"name": "Street", "position": [100, 0, 0]}]})",
+                     error))
+        << error;
+    SceneObject& copy =
+        h.scene().instantiate(*h.scene().find("Templates/Truck"), *h.scene().find("Street"));
+    SceneObject& hook = *h.scene().find("Street/Truck/Hook");
+    Animator& winch = *copy.getComponent<Animator>();
+    winch.play("Winch");
+
+    h.steps(3, 0.25);
+    EXPECT_FLOAT_EQ(hook.transform().localPosition.y, 0.75f);
+    EXPECT_FLOAT_EQ(hook.transform().localPosition.z, -4.5f);
+    EXPECT_NEAR(hook.worldPosition().x, 100, 1e-4);
+    winch.setSpeed(0);
+    h.steps(4, 0.25);
+    EXPECT_FLOAT_EQ(hook.transform().localPosition.z, -4.5f);
+    winch.setSpeed(1);
+    h.steps(8, 0.25);
+    EXPECT_EQ(hook.transform().localPosition, (Vec3{0, 1, -1}));
+    EXPECT_EQ(hook.transform().localRotation, Quat{});
+    EXPECT_EQ(h.scene().find("Templates/Truck/Hook")->transform().localPosition, (Vec3{0, 0, -6}));
+}
+
+// A component may start switched off ("enabled": false), as an image that shows only later.
+TEST_F(SceneFileTest, AComponentStartsSwitchedOffWhereTheFileSaysSo) {
+    std::string error;
+    ASSERT_TRUE(load(
+        changed([](json& s) { canvasChild(s, 1)["components"][0]["enabled"] = false; }), error))
+        << error;
+    EXPECT_FALSE(component<Image>("Canvas/Bar").enabled());
+    EXPECT_TRUE(component<Text>("Canvas/Title").enabled());
 }
 
 TEST_F(SceneFileTest, CopyAsChildRepointsReferencesInsideTheCopyAndWakesItOnceBound) {
@@ -627,6 +689,9 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"RepeatCountThatIsNoWholeNumber",
               [] { return changedTemplates([](json& s) { rows(s)["repeat"]["count"] = "3"; }); },
               {"object 'List'", "field 'repeat'", "'count' must be a whole number"}},
+        Fault{"RepeatOfMoreThanTenThousand",
+              [] { return changedTemplates([](json& s) { rows(s)["repeat"]["count"] = 10001; }); },
+              {"object 'List'", "field 'repeat'", "count runs from 0 to 10000"}},
         Fault{"RepeatedPositionWithoutAStep",
               [] { return changedTemplates([](json& s) { rows(s)["position"].erase("step"); }); },
               {"object 'List'", "field 'position'"}},
@@ -638,6 +703,35 @@ INSTANTIATE_TEST_SUITE_P(
               },
               {"object 'Shop'", "component Shop", "field 'Rows'"}}),
     test::RowName{});
+
+// A City object holding `streets` streets of `lamps` lamps each, through two templates, and
+// `others` more objects beside it: 1 + streets × (1 + lamps) + others objects.
+std::string city(int streets, int lamps, int others) {
+    json scene = {
+        {"templates",
+         {{"Lamp", {{"components", {{{"type", "Counter"}}}}}},
+          {"Street",
+           {{"children",
+             {{{"use", "Lamp"}, {"name", "Lamp{i}"}, {"repeat", {{"count", lamps}}}}}}}}}},
+        {"objects",
+         {{{"name", "City"},
+           {"children",
+            {{{"use", "Street"}, {"name", "Street{i}"}, {"repeat", {{"count", streets}}}}}}}}}};
+    for (int i = 0; i < others; ++i) {
+        scene["objects"].push_back({{"name", "Other" + std::to_string(i)}});
+    }
+    return scene.dump();
+}
+
+TEST_F(SceneFileTest, AHundredThousandObjectsLoadAndOneMoreIsRefused) {
+    std::string error;
+    ASSERT_TRUE(load(city(2439, 40, 0), error)) << error;
+    EXPECT_NE(h.scene().find("City/Street2438/Lamp39"), nullptr);
+
+    EXPECT_FALSE(load(city(2439, 40, 1), error));
+    EXPECT_NE(error.find(path), std::string::npos) << error;
+    EXPECT_NE(error.find("more than 100000 objects"), std::string::npos) << error;
+}
 
 // A chain of objects `levels` deep, each named L1, L2, …
 std::string nested(int levels) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "GlContext.h"
+#include "Picture.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/ui/Widgets.h"
@@ -18,29 +19,6 @@
 
 namespace rs {
 namespace {
-
-struct Pixel {
-    int r, g, b;
-    int brightness() const { return r + g + b; }
-};
-
-class Picture {
-public:
-    Picture(int width, int height, std::vector<std::uint8_t> rgba)
-        : width_(width), height_(height), rgba_(std::move(rgba)) {}
-    // (x, y) from the top left, as the picture is seen.
-    Pixel at(int x, int y) const {
-        const size_t i =
-            (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4;
-        return {rgba_[i], rgba_[i + 1], rgba_[i + 2]};
-    }
-    int width() const { return width_; }
-    int height() const { return height_; }
-
-private:
-    int width_, height_;
-    std::vector<std::uint8_t> rgba_;
-};
 
 class RendererTest : public ::testing::Test {
 protected:
