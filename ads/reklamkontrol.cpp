@@ -1,8 +1,6 @@
 // Advert controller: the two advert slots, their reloads, the banner and the reward table.
 #include "ads/reklamkontrol.h"
 
-#include <algorithm>
-#include <climits>
 #include <cmath>
 #include <utility>
 
@@ -15,6 +13,7 @@
 #include "platform/text/NumberFormat.h"
 #include "platform/ui/Widgets.h"
 #include "state/Keys.h"
+#include "state/Para.h"
 
 namespace rs {
 
@@ -23,14 +22,6 @@ namespace {
 // A reload waits this long after a show request, in game time.
 constexpr double reloadDelay = 0.1;
 constexpr long long garageReward = 4000;
-
-// "Para" + `amount`, in 64 bits and capped where the stored integer ends.
-int addToPara(PrefStore& prefs, long long amount) {
-    const long long total = static_cast<long long>(prefs.getInt(keys::Para)) + amount;
-    const int para = static_cast<int>(std::clamp<long long>(total, INT_MIN, INT_MAX));
-    prefs.setInt(keys::Para, para);
-    return para;
-}
 
 }  // namespace
 
@@ -228,16 +219,21 @@ void reklamkontrol::hideBanner() {
 void reklamkontrol::OdulVer(const Reward& odul) {
     const NumberFormat& numbers = runtime().numbers();
     if (garageManager != nullptr) {
-        garageManager->ParaText->text = numbers.grouped(addToPara(prefs(), garageReward));
+        ParaEkle(prefs(), garageReward);
+        garageManager->ParaText->text = numbers.grouped(prefs().getInt(keys::Para));
     } else if (gameManager != nullptr) {
         if (prefs().getInt(keys::HangiOdul) != 0) {
             gameManager->BenzinEkle();
         } else {
             const long long ucret = prefs().getInt(keys::UcretTam);
-            const int para = addToPara(prefs(), ucret);
+            ParaEkle(prefs(), ucret);
             gameManager->FParaText->text = numbers.grouped(2 * ucret);
             gameManager->ReklamliOdulText->text = "Taken";
-            gameManager->TParatext->text = numbers.grouped(para);
+            gameManager->TParatext->text = numbers.grouped(prefs().getInt(keys::Para));
+            // The bonus pays once a mission: its button answers again at the next count-up.
+            if (gameManager->OdulBtn != nullptr) {
+                gameManager->OdulBtn->interactable = false;
+            }
         }
     }
     log().info("Rewarded ad rewarded the user. Type: " + odul.type +

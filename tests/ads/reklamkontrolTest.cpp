@@ -59,6 +59,7 @@ TEST_P(RewardTable, PaysWhatTheControllersOwnSceneAndTheRewardKindSay) {
     }
     if (adverts.gameManager != nullptr) {
         adverts.gameManager->BenzinCircle->setFillAmount(1);
+        adverts.gameManager->OdulBtn->interactable = true;
     }
     h.network.fill(0);
     h.step();

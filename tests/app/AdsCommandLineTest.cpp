@@ -67,6 +67,58 @@ TEST_F(AdsCommandLineTest, AMalformedSettingsFileIsOneErrorAndEveryRequestFails)
     EXPECT_EQ(count(run.err, "failed to load an ad with error"), 2u) << run.err;
 }
 
+// Mission 0 from a first launch to its finish panel, then the bonus advert, twice, and continue.
+std::string missionZeroBonus() {
+    return slurp(fs::path(ROADSIDE_SCRIPTS_DIR) / "mission0.play") +
+           "shown AdBanner\n"
+           "click Canvas/FinishPanel/Odul\n"
+           "frames 1\n"
+           "print Canvas/FinishPanel/FParaText\n"
+           "print Canvas/FinishPanel/TParatext\n"
+           "print Canvas/FinishPanel/ReklamliOdulText\n"
+           "pref Para\n"
+           "click Canvas/FinishPanel/Odul\n"
+           "click Canvas/FinishPanel/DevamEt\n"
+           "shown AdBanner\n";
+}
+
+TEST_F(AdsCommandLineTest, AfterMissionZeroTheBonusAdvertPaysTheFeeOnceAndContinueHidesTheBanner) {
+    Outcome run = roadside("play --headless --ads-fail-rate 0 --script -", missionZeroBonus());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string finish = "Para: 5300\nKilitliGorev: 1\nUcretTam: 300\nHangiOdul: 0\n";
+    ASSERT_NE(run.out.find(finish), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.substr(run.out.find(finish) + finish.size()),
+              "AdBanner: shown\n"
+              "Canvas/FinishPanel/FParaText: 600\n"
+              "Canvas/FinishPanel/TParatext: 5,600\n"
+              "Canvas/FinishPanel/ReklamliOdulText: Taken\n"
+              "Para: 5600\n"
+              "refused: Canvas/FinishPanel/Odul (not interactable)\n"
+              "AdBanner: hidden\n");
+    EXPECT_EQ(roadside("prefs get Para").out, "5600\n");
+}
+
+TEST_F(AdsCommandLineTest, WithEveryRequestFailingTheBonusPaysNothingAndTheMissionsGoOn) {
+    Outcome run = roadside("play --headless --ads-fail-rate 1 --script -",
+                           missionZeroBonus() + "seconds 2\nshown Canvas/FinishPanel\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string finish = "HangiOdul: 0\n";
+    ASSERT_NE(run.out.find(finish), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.substr(run.out.find(finish) + finish.size()),
+              "AdBanner: no such object\n"
+              "Canvas/FinishPanel/FParaText: 300\n"
+              "Canvas/FinishPanel/TParatext: 5,300\n"
+              "Canvas/FinishPanel/ReklamliOdulText: 600\n"
+              "Para: 5300\n"
+              "AdBanner: no such object\n"
+              "Canvas/FinishPanel: hidden\n");
+    // The garage is left before its answers come; the city's first loads fail, and so does the
+    // reload after each press of the bonus, which stays pressable with nothing paid.
+    EXPECT_EQ(count(run.err, "Rewarded ad failed to load an ad with error : "), 3u) << run.err;
+    EXPECT_EQ(count(run.err, "interstitial ad failed to load an ad with error : "), 1u) << run.err;
+    EXPECT_EQ(roadside("prefs get Para").out, "5300\n");
+}
+
 TEST_F(AdsCommandLineTest, TheFailureRateIsANumberFromZeroToOne) {
     for (const char* rate : {"1.5", "-0.1", "often", "nan"}) {
         Outcome run = roadside(std::string("play --headless --frames 1 --ads-fail-rate ") + rate);
