@@ -85,14 +85,18 @@ AdCardView buildAdCard(Scene& scene, const std::string& adUnit, bool rewarded,
     return view;
 }
 
-void showCountdown(AdCardView& card, double secondsLeft, bool rewarded) {
-    if (secondsLeft > 0) {
-        card.countdown->text = std::to_string(static_cast<long long>(std::ceil(secondsLeft)));
-        return;
+bool showCountdown(AdCardView& card, double secondsLeft, bool rewarded) {
+    // Frame times are sums of 1/60 s: two seconds played leave 3, not 3.0000001, to count.
+    constexpr double epsilon = 1e-9;
+    if (secondsLeft > epsilon) {
+        card.countdown->text =
+            std::to_string(static_cast<long long>(std::ceil(secondsLeft - epsilon)));
+        return false;
     }
     card.countdown->text = rewarded ? "Reward earned" : "";
     card.countdown->fontSize = 40;
     card.close->setActive(true);
+    return true;
 }
 
 OverlayAnchor* buildBannerStrip(Scene& scene, const std::string& adUnit,

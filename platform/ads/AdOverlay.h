@@ -37,8 +37,8 @@ struct AdCardView {
 };
 AdCardView buildAdCard(Scene& scene, const std::string& adUnit, bool rewarded,
                        std::function<void()> closed, std::function<void()> gone);
-// Shows the seconds left, and once they are over the close button.
-void showCountdown(AdCardView& card, double secondsLeft, bool rewarded);
+// Shows the seconds left, and once they are over the close button; true once they are over.
+bool showCountdown(AdCardView& card, double secondsLeft, bool rewarded);
 
 // A banner: a strip at the top of the screen.
 OverlayAnchor* buildBannerStrip(Scene& scene, const std::string& adUnit,

@@ -165,9 +165,8 @@ void LocalAdNetwork::play(double seconds) {
         return;
     }
     card_->played += seconds;
-    const double left = settings_.advertSeconds - card_->played;
-    showCountdown(card_->view, left, card_->advert->rewarded);
-    if (left <= 0) {
+    if (showCountdown(card_->view, settings_.advertSeconds - card_->played,
+                      card_->advert->rewarded)) {
         card_->over = true;
         if (card_->onReward) {
             card_->onReward({settings_.rewardType, static_cast<double>(settings_.rewardAmount)});

@@ -187,7 +187,7 @@ TEST_F(AdvertCard, HoldsTheSceneWhileItPlaysPaysAsItEndsAndGoesWithItsCloseButto
     EXPECT_EQ(n.h.engine.controls.click("AdCard/Close").reason, "hidden");
     EXPECT_FALSE(n.network->canShow(*advert));
 
-    n.h.steps(61);
+    n.h.steps(60);
     EXPECT_EQ(countdown().text, "1");
     n.h.steps(59);
     EXPECT_TRUE(events.empty());
@@ -218,7 +218,7 @@ TEST_F(AdvertCard, AnAdvertReleasedWhileOnScreenGoesOnlyOnceItCloses) {
     EXPECT_EQ(n.network->advertsHeld(), 1);
     EXPECT_TRUE(n.shown("AdCard"));
 
-    n.h.steps(121);
+    n.h.steps(120);
     EXPECT_EQ(countdown().text, "");
     ASSERT_TRUE(n.h.engine.controls.click("AdCard/Close").answered());
     EXPECT_EQ(n.network->advertsHeld(), 0);
