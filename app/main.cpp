@@ -62,6 +62,8 @@ options (with every command):
                     content folder the game was built with)
   --seed S          seeds every random choice of the run (written to the log); the same seed
                     plays a run the same way again (else 0 headless, a fresh one in a window)
+  --ads-fail-rate R the share of advert and consent requests that fail, 0 to 1 (else the
+                    failureRate of the content's ads.json)
 )";
 
 struct CommandLine {
@@ -78,6 +80,7 @@ struct CommandLine {
     std::string seed;
     std::string screenshot;
     std::string size;
+    std::string adsFailRate;
     std::string error;
 };
 
@@ -114,6 +117,8 @@ CommandLine parse(int argc, char** argv) {
             value(cl.screenshot);
         } else if (word == "--size") {
             value(cl.size);
+        } else if (word == "--ads-fail-rate") {
+            value(cl.adsFailRate);
         } else if (word == "--stats") {
             cl.stats = true;
         } else if (word.size() > 2 && word.rfind("--", 0) == 0) {
@@ -147,6 +152,15 @@ std::uint64_t runSeed(const CommandLine& cl, bool fresh) {
     return seed;
 }
 
+// --ads-fail-rate (checked in main), else the settings file's rate.
+std::optional<double> adsFailRate(const CommandLine& cl) {
+    double rate = 0;
+    if (cl.adsFailRate.empty() || !rs::parseWhole(cl.adsFailRate, rate)) {
+        return std::nullopt;
+    }
+    return rate;
+}
+
 // Starts the game headless from the garage, runs `body` on it and quits as the game always does
 // (quit hooks, save written); the exit code is the body's, or 1 when the run reached a scene it
 // could not start.
@@ -156,7 +170,9 @@ int headlessRun(const CommandLine& cl, rs::Log& log, Body body) {
     options.culture = cl.culture;
     options.contentDir = cl.contentDir.value_or("");
     options.seed = runSeed(cl, false);
-    rs::Game game(options, log, rs::openSqliteBackend(dataDir(cl), log));
+    options.dataDir = dataDir(cl);
+    options.adsFailRate = adsFailRate(cl);
+    rs::Game game(options, log, rs::openSqliteBackend(options.dataDir, log));
     game.runtime().setFramesWaitForLoads(true);
     std::string error;
     if (!game.start(error)) {
@@ -201,6 +217,7 @@ int playWindowed(const CommandLine& cl, rs::Log& log) {
     options.game.dataDir = dataDir(cl);
     options.game.contentDir = cl.contentDir.value_or("");
     options.game.seed = runSeed(cl, cl.screenshot.empty() && cl.script.empty());
+    options.game.adsFailRate = adsFailRate(cl);
     options.script = cl.script;
     options.screenshot = cl.screenshot;
     options.stats = cl.stats;
@@ -291,6 +308,10 @@ int main(int argc, char** argv) {
     }
     if (std::uint64_t seed = 0; !cl.seed.empty() && !rs::parseWhole(cl.seed, seed)) {
         return misuse("--seed needs a whole number from 0");
+    }
+    if (double rate = 0; !cl.adsFailRate.empty() &&
+                         !(rs::parseWhole(cl.adsFailRate, rate) && rate >= 0 && rate <= 1)) {
+        return misuse("--ads-fail-rate needs a number from 0 to 1");
     }
     rs::Log log;
     log.addStderrSink();
