@@ -30,11 +30,14 @@ constexpr size_t actionsKept = 20;
 constexpr long long lookAgainFrames = 30;
 constexpr int mostHeld = 3;
 
-// Error entries the game writes on purpose: an advert that did not come.
-constexpr std::array<std::string_view, 3> intendedErrors{
+// Error entries the game writes on purpose: an advert that did not come, and the consent
+// service's failures, which the consent prompt logs as the service words them.
+constexpr std::array<std::string_view, 5> intendedErrors{
     "Rewarded ad failed to load an ad with error : ",
     "interstitial ad failed to load an ad with error : ",
     "Interstitial ad is not ready yet.",
+    "Network error: the consent server did not answer in time.",
+    "Internal error: the consent server's answer could not be read.",
 };
 
 bool intended(const std::string& error) {

@@ -12,10 +12,13 @@
 #include <ostream>
 #include <sstream>
 
+#include <stdlib.h>
+
 #include "app/Game.h"
 #include "app/NumberText.h"
 #include "app/PrefText.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/store/MemoryPrefBackend.h"
 
 namespace rs {
 
@@ -157,6 +160,21 @@ bool parseEvent(const std::vector<std::string>& f, RecordedEvent& e) {
     return false;
 }
 
+constexpr std::array<std::pair<ConsentAnswer, std::string_view>, 3> consentWords{{
+    {ConsentAnswer::None, "none"},
+    {ConsentAnswer::Consent, "consent"},
+    {ConsentAnswer::NoConsent, "no consent"},
+}};
+
+std::string_view consentWord(ConsentAnswer answer) {
+    for (const auto& [a, word] : consentWords) {
+        if (a == answer) {
+            return word;
+        }
+    }
+    return "none";
+}
+
 }  // namespace
 
 std::string contentFingerprint(const std::string& contentDir) {
@@ -231,6 +249,18 @@ bool readRecording(std::istream& in, Recording& r, std::string& error) {
             ok = unescaped(f[1], r.culture);
         } else if (tag == "content" && f.size() == 2) {
             r.content = f[1];
+        } else if (tag == "adcards" && f.size() == 2) {
+            r.adCards = f[1] == "1";
+            ok = r.adCards || f[1] == "0";
+        } else if (tag == "adsfailrate" && f.size() == 2) {
+            double rate = 0;
+            ok = parseWhole(f[1], rate) && rate >= 0 && rate <= 1;
+            r.adsFailRate = rate;
+        } else if (tag == "consent" && f.size() == 2) {
+            auto word = std::find_if(consentWords.begin(), consentWords.end(),
+                                     [&](const auto& w) { return w.second == f[1]; });
+            ok = word != consentWords.end();
+            r.consent = ok ? word->first : ConsentAnswer::None;
         } else if (tag == "store") {
             ok = !ended && parseEntry(f, entry);
             r.store.push_back(entry);
@@ -264,10 +294,21 @@ bool readRecording(std::istream& in, Recording& r, std::string& error) {
     return true;
 }
 
-Recorder::Recorder(Game& game, std::uint64_t seed, const std::string& culture, std::ostream& out)
+Recorder::Recorder(Game& game, const GameOptions& options, std::ostream& out)
     : game_(game), out_(out), firstFrame_(game.runtime().frameCount()) {
-    out_ << header << "\nbuild\t" << buildIdentity() << "\nseed\t" << seed << "\nculture\t"
-         << escaped(culture) << "\ncontent\t" << contentFingerprint(game.contentDir()) << "\n";
+    std::string culture =
+        options.culture.empty() ? NumberFormat::cultureFromEnvironment() : options.culture;
+    ConsentAnswer consent =
+        options.dataDir.empty()
+            ? ConsentAnswer::None
+            : ConsentFile(options.dataDir + "/consent", game.engine().log).read();
+    out_ << header << "\nbuild\t" << buildIdentity() << "\nseed\t" << options.seed
+         << "\nculture\t" << escaped(culture) << "\ncontent\t"
+         << contentFingerprint(game.contentDir()) << "\nadcards\t" << (options.ads.cards ? 1 : 0)
+         << "\nconsent\t" << consentWord(consent) << "\n";
+    if (options.adsFailRate) {
+        out_ << "adsfailrate\t" << exactText(*options.adsFailRate) << "\n";
+    }
     for (const PrefEntry& entry : game.prefs().entries()) {
         out_ << storeLine("store", entry) << "\n";
     }
@@ -346,6 +387,55 @@ void Recorder::finish() {
              << shortestText(p.y) << '\t' << shortestText(p.z) << "\n";
     }
     out_.flush();
+}
+
+ReplaySetup::ReplaySetup(const Recording& recording, GameOptions base, Log& log)
+    : options_(std::move(base)) {
+    options_.seed = recording.seed;
+    options_.culture = recording.culture;
+    options_.ads.cards = recording.adCards;
+    options_.ads.workerThread = false;
+    options_.adsFailRate = recording.adsFailRate;
+    options_.dataDir.clear();
+    if (recording.consent != ConsentAnswer::None) {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "roadside-replay-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr) {
+            scratch_ = pattern;
+            options_.dataDir = scratch_;
+            ConsentFile(scratch_ + "/consent", log).write(recording.consent);
+        }
+    }
+}
+
+ReplaySetup::~ReplaySetup() {
+    if (!scratch_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(scratch_, ignored);
+    }
+}
+
+int replayHeadless(const Recording& recording, const GameOptions& base, Log& log,
+                   std::ostream& out, std::ostream& err) {
+    ReplaySetup setup(recording, base, log);
+    Game game(setup.options(), log, std::make_unique<MemoryPrefBackend>(recording.store));
+    game.runtime().setFramesWaitForLoads(true);
+    std::string error;
+    if (!game.start(error)) {
+        err << "roadside: " << error << "\n";
+        return 1;
+    }
+    Replayer replayer(game, recording);
+    while (std::optional<double> dt = replayer.nextFrame()) {
+        game.runtime().step(*dt);
+        if (game.runtime().stopReason()) {
+            break;
+        }
+    }
+    RunEnding ending = endingOf(game);
+    game.runtime().quit();
+    bool same = sameEnding(recording, ending, out);
+    return game.reportStop(err) || !same ? 1 : 0;
 }
 
 Replayer::Replayer(Game& game, const Recording& recording)

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "app/Game.h"
+#include "platform/ads/ConsentFile.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Controls.h"
 #include "platform/store/PrefStore.h"
 
 namespace rs {
-
-class Game;
 
 // The build this executable was made from: the source revision (with a digest of uncommitted
 // changes), the build type and the compiler.
@@ -59,6 +59,11 @@ struct Recording {
     std::uint64_t seed = 0;
     std::string culture;
     std::string content;
+    // The advert network as the run had it: cards on screen (a window) or over at once, the
+    // failure rate given on the command line, and the consent answer found beside the save.
+    bool adCards = false;
+    std::optional<double> adsFailRate;
+    ConsentAnswer consent = ConsentAnswer::None;
     std::vector<PrefEntry> store;
     std::vector<RecordedEvent> events;
     long long frames = 0;
@@ -72,8 +77,8 @@ bool readRecording(std::istream& in, Recording& recording, std::string& error);
 // finish().
 class Recorder : public ControlsWatcher, public FrameSystem {
 public:
-    // `culture`: the culture the game formats numbers in, as resolved.
-    Recorder(Game& game, std::uint64_t seed, const std::string& culture, std::ostream& out);
+    // `options`: what the game was made with.
+    Recorder(Game& game, const GameOptions& options, std::ostream& out);
     ~Recorder() override;
     Recorder(const Recorder&) = delete;
     Recorder& operator=(const Recorder&) = delete;
@@ -94,6 +99,28 @@ private:
     double dt_ = -1;
     bool finished_ = false;
 };
+
+// The options a replay makes its game with: the recording's seed, culture and advert settings
+// over `base` (the content folder), answers in frames, and the consent answer in a scratch
+// folder of its own, removed with it, so no save or answer of the player's is touched.
+class ReplaySetup {
+public:
+    ReplaySetup(const Recording& recording, GameOptions base, Log& log);
+    ~ReplaySetup();
+    ReplaySetup(const ReplaySetup&) = delete;
+    ReplaySetup& operator=(const ReplaySetup&) = delete;
+
+    const GameOptions& options() const { return options_; }
+
+private:
+    GameOptions options_;
+    std::string scratch_;
+};
+
+// Plays a recording headless from its starting store (kept in memory) and compares the ending:
+// 0 the same, 1 it differs or the run ended on a scene it could not start.
+int replayHeadless(const Recording& recording, const GameOptions& base, Log& log,
+                   std::ostream& out, std::ostream& err);
 
 // Plays a recording's events into a game started with its seed, settings and store.
 class Replayer {

@@ -173,13 +173,16 @@ int playInWindow(const WindowPlayOptions& options, Log& log) {
     // A picture is taken in silence; a player hears the game unless the machine has no sound.
     std::unique_ptr<SdlAudioDevice> sound = picture ? nullptr : SdlAudioDevice::open(log);
     SdlAudioDevice* speaker = sound.get();
+    // A picture, a script, a recording and a replay play the same every time: the network
+    // answers in frames, not on a thread in wall time. Either way the adverts show their card in
+    // the window. A replay's options come from its recording, its store is in memory.
     GameOptions gameOptions = options.game;
     std::unique_ptr<PrefBackend> saves;
     if (options.replay != nullptr) {
-        gameOptions.seed = options.replay->seed;
-        gameOptions.culture = options.replay->culture;
         saves = std::make_unique<MemoryPrefBackend>(options.replay->store);
     } else {
+        gameOptions.ads.cards = true;
+        gameOptions.ads.workerThread = !picture && options.script.empty() && options.record.empty();
         saves = openSqliteBackend(resolveDataDir(options.game.dataDir), log);
     }
     Game game(gameOptions, log, std::move(saves), std::move(sound));
@@ -196,10 +199,7 @@ int playInWindow(const WindowPlayOptions& options, Log& log) {
             std::cerr << "roadside: cannot write the recording " << options.record << "\n";
             return 2;
         }
-        recorder.emplace(game, gameOptions.seed,
-                         gameOptions.culture.empty() ? NumberFormat::cultureFromEnvironment()
-                                                     : gameOptions.culture,
-                         recordFile);
+        recorder.emplace(game, gameOptions, recordFile);
     }
     // A recorded run must play the same frames again: a scene starts in the frame it was asked
     // for, never when a loading thread happens to finish.

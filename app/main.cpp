@@ -11,7 +11,6 @@
 #include <system_error>
 #include <vector>
 
-#include "app/Autoplay.h"
 #include "app/Game.h"
 #include "app/Monkey.h"
 #include "app/NumberText.h"
@@ -19,8 +18,8 @@
 #include "app/PrefsCommand.h"
 #include "app/Recording.h"
 #include "app/WindowPlay.h"
+#include "app/autoplay/Autoplay.h"
 #include "platform/log/Log.h"
-#include "platform/store/MemoryPrefBackend.h"
 #include "platform/store/PrefStore.h"
 
 namespace {
@@ -42,18 +41,20 @@ usage:
                                              drag PATH DX DY | slider PATH VALUE | text PATH TEXT
                                              key NAME down|up
                                              print PATH | shown PATH | color PATH | where PATH
-                                             speed PATH | pref KEY | quit
+                                             texture PATH | wheels PATH | speed PATH
+                                             pref KEY | quit
   roadside autoplay [--missions N]
-                                           a bot plays from where the save stands, through the
-                                           controls: it picks the highest open mission and drives
-                                           to its slot; one line per event, exit 1 when it makes
-                                           no progress for 5 minutes of game time
+                                           a bot plays N whole missions (1 if not given) from
+                                           where the save stands, through the controls: the
+                                           highest open mission, then on in the same scene; one
+                                           line per event and per mission, a summary, exit 1
+                                           when it makes no progress for 5 minutes of game time
   roadside autoplay --monkey [--frames N]  random presses of the screen's controls for N frames
                                            (100000 unless given), the game's invariants checked
                                            after each; exit 1 on the first broken one, with the
                                            frame, the seed and the last 20 actions
   roadside play ... --record FILE          records the run (window or headless; autoplay too):
-                                           seed, culture, starting store, every control event
+                                           seed, settings, starting store, every control event
   roadside replay FILE [--window]          plays a recording again, headless (or in a window),
                                            without touching any save, and compares the store and
                                            the places of every body with the recorded ones
@@ -73,6 +74,8 @@ options (with every command):
                     content folder the game was built with)
   --seed S          seeds every random choice of the run (written to the log); the same seed
                     plays a run the same way again (else 0 headless, a fresh one in a window)
+  --ads-fail-rate R the share of advert and consent requests that fail, 0 to 1 (else the
+                    failureRate of the content's ads.json)
 )";
 
 struct CommandLine {
@@ -92,6 +95,7 @@ struct CommandLine {
     std::string seed;
     std::string screenshot;
     std::string size;
+    std::string adsFailRate;
     std::string error;
 };
 
@@ -128,6 +132,8 @@ CommandLine parse(int argc, char** argv) {
             value(cl.screenshot);
         } else if (word == "--size") {
             value(cl.size);
+        } else if (word == "--ads-fail-rate") {
+            value(cl.adsFailRate);
         } else if (word == "--stats") {
             cl.stats = true;
         } else if (word == "--monkey") {
@@ -167,6 +173,15 @@ std::uint64_t runSeed(const CommandLine& cl, bool fresh) {
     return seed;
 }
 
+// --ads-fail-rate (checked in main), else the settings file's rate.
+std::optional<double> adsFailRate(const CommandLine& cl) {
+    double rate = 0;
+    if (cl.adsFailRate.empty() || !rs::parseWhole(cl.adsFailRate, rate)) {
+        return std::nullopt;
+    }
+    return rate;
+}
+
 // Starts the game headless from the garage, runs `body` on it and quits as the game always does
 // (quit hooks, save written); the exit code is the body's, or 1 when the run reached a scene it
 // could not start.
@@ -177,6 +192,8 @@ int headlessRun(const CommandLine& cl, rs::Log& log, Body body) {
     options.culture = cl.culture;
     options.contentDir = cl.contentDir.value_or("");
     options.seed = runSeed(cl, false);
+    options.dataDir = dataDir(cl);
+    options.adsFailRate = adsFailRate(cl);
     std::ofstream recordFile;
     if (!cl.record.empty()) {
         recordFile.open(cl.record);
@@ -184,14 +201,11 @@ int headlessRun(const CommandLine& cl, rs::Log& log, Body body) {
             return misuse("cannot write the recording " + cl.record);
         }
     }
-    rs::Game game(options, log, rs::openSqliteBackend(dataDir(cl), log));
+    rs::Game game(options, log, rs::openSqliteBackend(options.dataDir, log));
     game.runtime().setFramesWaitForLoads(true);
     std::optional<rs::Recorder> recorder;
     if (!cl.record.empty()) {
-        recorder.emplace(game, options.seed,
-                         cl.culture.empty() ? rs::NumberFormat::cultureFromEnvironment()
-                                            : cl.culture,
-                         recordFile);
+        recorder.emplace(game, options, recordFile);
     }
     std::string error;
     if (!game.start(error)) {
@@ -239,6 +253,7 @@ int playWindowed(const CommandLine& cl, rs::Log& log) {
     options.game.dataDir = dataDir(cl);
     options.game.contentDir = cl.contentDir.value_or("");
     options.game.seed = runSeed(cl, cl.screenshot.empty() && cl.script.empty());
+    options.game.adsFailRate = adsFailRate(cl);
     options.script = cl.script;
     options.screenshot = cl.screenshot;
     options.stats = cl.stats;
@@ -334,8 +349,9 @@ int replay(const CommandLine& cl, rs::Log& log) {
     if (cl.words.size() != 2) {
         return misuse("replay needs the recording: roadside replay FILE");
     }
-    if (!cl.seed.empty() || !cl.culture.empty() || !cl.record.empty() || cl.headless) {
-        return misuse("replay takes its seed, culture and store from the recording");
+    if (!cl.seed.empty() || !cl.culture.empty() || !cl.record.empty() || cl.headless ||
+        !cl.adsFailRate.empty()) {
+        return misuse("replay takes its seed, settings and store from the recording");
     }
     if (cl.contentDir && cl.contentDir->empty()) {
         return misuse("--content-dir needs a folder");
@@ -356,9 +372,7 @@ int replay(const CommandLine& cl, rs::Log& log) {
                   << rs::buildIdentity() << ": the run may differ\n";
     }
     rs::GameOptions options;
-    options.culture = recording.culture;
     options.contentDir = cl.contentDir.value_or("");
-    options.seed = recording.seed;
     std::string content = rs::contentFingerprint(
         options.contentDir.empty() ? rs::defaultContentDir() : options.contentDir);
     if (recording.content != content) {
@@ -366,28 +380,13 @@ int replay(const CommandLine& cl, rs::Log& log) {
                   << content << ": the run may differ\n";
     }
     if (cl.window) {
+        rs::ReplaySetup setup(recording, options, log);
         rs::WindowPlayOptions windowed;
-        windowed.game = options;
+        windowed.game = setup.options();
         windowed.replay = &recording;
         return rs::playInWindow(windowed, log);
     }
-    rs::Game game(options, log, std::make_unique<rs::MemoryPrefBackend>(recording.store));
-    game.runtime().setFramesWaitForLoads(true);
-    if (!game.start(error)) {
-        std::cerr << "roadside: " << error << "\n";
-        return 1;
-    }
-    rs::Replayer replayer(game, recording);
-    while (std::optional<double> dt = replayer.nextFrame()) {
-        game.runtime().step(*dt);
-        if (game.runtime().stopReason()) {
-            break;
-        }
-    }
-    rs::RunEnding ending = rs::endingOf(game);
-    game.runtime().quit();
-    bool same = rs::sameEnding(recording, ending, std::cout);
-    return game.reportStop(std::cerr) || !same ? 1 : 0;
+    return rs::replayHeadless(recording, options, log, std::cout, std::cerr);
 }
 
 int prefs(const CommandLine& cl, rs::Log& log) {
@@ -413,6 +412,10 @@ int main(int argc, char** argv) {
     }
     if (std::uint64_t seed = 0; !cl.seed.empty() && !rs::parseWhole(cl.seed, seed)) {
         return misuse("--seed needs a whole number from 0");
+    }
+    if (double rate = 0; !cl.adsFailRate.empty() &&
+                         !(rs::parseWhole(cl.adsFailRate, rate) && rate >= 0 && rate <= 1)) {
+        return misuse("--ads-fail-rate needs a number from 0 to 1");
     }
     rs::Log log;
     log.addStderrSink();

@@ -67,9 +67,10 @@ void Controls::key(std::string_view name, bool down) {
     }
 }
 
+// A scene under a full-screen advert runs on: no button of the scene can be pressed through it.
 void Controls::pause() {
     tell(said(Event::Pause));
-    if (Scene* scene = runtime_.activeScene()) {
+    if (Scene* scene = runtime_.activeScene(); scene != nullptr && !runtime_.sceneHeld()) {
         if (auto* target = scene->findObjectOfType<PauseTarget>()) {
             target->pauseGame();
         }
