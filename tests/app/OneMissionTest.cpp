@@ -1,6 +1,7 @@
 // The road of one mission from a first launch, step by step through the real controls: the
 // garage's defaults, the hand-over to the city, the drive into mission 0's slot, the battery
-// task, the finish panel's fee, the next mission, and the money back in the garage.
+// task, the finish panel's fee, the advert bonus, the next mission, and the money back in the
+// garage.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -185,9 +186,16 @@ seconds 1
     EXPECT_EQ(g.text("Canvas/FinishPanel/TParatext"), "5,300");
     EXPECT_EQ(g.text("Canvas/FinishPanel/ReklamliOdulText"), "600");
 
-    // 7. Without an advert controller the bonus cannot be pressed; continue starts mission 1 in
-    // the same scene; the garage then shows the new money.
+    // 7. The rewarded advert pays the fee again: twice the fee shown, "Taken", the new total.
+    ASSERT_TRUE(g.click("Canvas/FinishPanel/Odul"));
+    g.seconds(0.1);
+    EXPECT_EQ(g.pref("Para"), 5600);
+    EXPECT_EQ(g.text("Canvas/FinishPanel/ReklamliOdulText"), "Taken");
+    EXPECT_EQ(g.text("Canvas/FinishPanel/FParaText"), "600");
+    EXPECT_EQ(g.text("Canvas/FinishPanel/TParatext"), "5,600");
     EXPECT_EQ(g.refusal("Canvas/FinishPanel/Odul"), "not interactable");
+
+    // 8. Continue starts mission 1 in the same scene; the garage then shows the new money.
     Scene* city = &g.scene();
     ASSERT_TRUE(g.click("Canvas/FinishPanel/DevamEt"));
     g.seconds(0.1);
@@ -202,7 +210,7 @@ seconds 1
     ASSERT_TRUE(g.click("Canvas/PausePanel/Garaj"));
     ASSERT_TRUE(g.until([&] { return g.sceneNumber() == 0; }));
     g.seconds(0.2);
-    EXPECT_EQ(g.text("Canvas/Header/ParaText"), "5,300");
+    EXPECT_EQ(g.text("Canvas/Header/ParaText"), "5,600");
     EXPECT_TRUE(g.log().errors().empty());
 }
 

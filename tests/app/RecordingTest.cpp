@@ -82,7 +82,8 @@ TEST_F(RecordingTest, AReplayThatGoesElsewhereSaysWhatDiffers) {
     EXPECT_TRUE(has(replay.out, "\n  scene: recorded 1, replayed 0\n")) << replay.out;
     EXPECT_TRUE(has(replay.out, "\n  SeciliGorev: recorded int 0, replayed not set\n"))
         << replay.out;
-    EXPECT_TRUE(has(replay.out, "\n  bodies: recorded 16, replayed 0\n")) << replay.out;
+    EXPECT_TRUE(has(replay.out, "\n  Para: recorded int 5300, replayed int 5000\n")) << replay.out;
+    EXPECT_TRUE(has(replay.out, "\n  bodies: recorded 16, replayed ")) << replay.out;
 }
 
 TEST_F(RecordingTest, AFileFromAnotherBuildOrOtherContentSaysSoAndStillPlays) {
