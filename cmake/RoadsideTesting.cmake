@@ -3,9 +3,10 @@ include(GoogleTest)
 
 # roadside_add_test(FOLDER platform/core LIBS roadside_engine): every .cpp of tests/<FOLDER> in
 # one target named after the folder (roadside-tests-platform-core). THREADS labels its tests
-# "threads": the suites that run threads of their own, which the tsan preset runs.
+# "threads": the suites that run threads of their own, which the tsan preset runs. LONG names
+# suites that run for minutes: they run as one test labelled "long", with a longer timeout.
 function(roadside_add_test)
-  cmake_parse_arguments(ARG "THREADS" "FOLDER" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "THREADS" "FOLDER" "LIBS;LONG" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_FOLDER}/*.cpp)
   if(NOT sources)
     return()
@@ -23,5 +24,14 @@ function(roadside_add_test)
   if(ARG_THREADS)
     set(labels threads)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120 LABELS "${labels}")
+  if(ARG_LONG)
+    list(JOIN ARG_LONG ".*:" long_suites)
+    set(long_suites "${long_suites}.*")
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${long_suites}"
+      PROPERTIES TIMEOUT 120 LABELS "${labels}")
+    add_test(NAME ${name}-long COMMAND ${name} --gtest_filter=${long_suites})
+    set_tests_properties(${name}-long PROPERTIES TIMEOUT 1500 LABELS "long;${labels}")
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120 LABELS "${labels}")
+  endif()
 endfunction()

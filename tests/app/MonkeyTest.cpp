@@ -1,5 +1,5 @@
-// The monkey as a tester runs it: a long run that holds every invariant, and a broken one that
-// says where, with what led up to it, and plays again to the same frame.
+// The monkey as a tester runs it: a broken invariant says where, with what led up to it, and
+// plays again to the same frame. Its long run is in LongRunsTest.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -27,14 +27,6 @@ int linesStarting(const std::string& out, const std::string& start) {
         count += line.rfind(start, 0) == 0 ? 1 : 0;
     }
     return count;
-}
-
-TEST_F(MonkeyTest, AHundredThousandFramesFromAFirstLaunchHoldEveryInvariant) {
-    Outcome run = roadside("autoplay --monkey --frames 100000 --seed 7");
-    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
-    EXPECT_TRUE(has(run.out, "monkey: 100000 frames (seed 7), every invariant held: ")) << run.out;
-    EXPECT_FALSE(has(run.out, " 0 frames in the city")) << "the monkey never left the garage\n"
-                                                         << run.out;
 }
 
 // A scene file whose mission list names mission 0 twice: mission 0 then shows two mission
