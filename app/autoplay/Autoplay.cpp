@@ -13,9 +13,12 @@
 
 #include "app/Game.h"
 #include "app/autoplay/CityPlayer.h"
+#include "app/autoplay/GaragePlayer.h"
 #include "app/autoplay/LineText.h"
+#include "app/autoplay/PanelControls.h"
 #include "app/autoplay/TaskPlayer.h"
 #include "platform/input/Controls.h"
+#include "platform/ui/Widgets.h"
 #include "state/Counts.h"
 #include "state/Keys.h"
 
@@ -29,6 +32,13 @@ constexpr double frameTime = 1.0 / 60.0;
 constexpr double patience = 300;
 
 constexpr const char* playButton = "Canvas/PlayBtn";
+constexpr const char* moneyLabel = "Canvas/Header/ParaText";
+// The whole game's missions: the 25 in order, mission 24's follow-up, one more after the garage.
+constexpr int followUp = missionCount + 1;
+constexpr int wholeGame = missionCount + 2;
+// A whole game burns about half a tank in one scene: it tops up below this, so the fuel station
+// has its part in the run too.
+constexpr float wholeGameRefuelBelow = 0.7f;
 
 }  // namespace
 
@@ -51,7 +61,10 @@ public:
         } else {
             inGarage();
         }
-        if (completed_ >= options_.missions) {
+        if (whole_ && completed_ >= wholeGame && city_ != nullptr && city_->finished()) {
+            return summary();
+        }
+        if (!whole_ && completed_ >= options_.missions) {
             out_ << "autoplay: " << completed_ << (completed_ == 1 ? " mission" : " missions")
                  << " complete in " << decimals(game_.runtime().time() - runStart_, 1)
                  << " s of game time: fees " << money(fees_) << ", money "
@@ -72,7 +85,21 @@ public:
     }
 
 private:
-    enum class Stage { Garage, MissionList, Loading };
+    enum class Stage { Garage, Shopping, MissionList, Loading };
+
+    // The whole game's money as the screens showed it, against the store.
+    int summary() {
+        long long counted = startMoney_ + fees_ + bonuses_ - fuel_ - purchases_;
+        int stored = game_.prefs().getInt(keys::Para);
+        out_ << "autoplay: the whole game, " << completed_ << " missions in "
+             << decimals(game_.runtime().time() - runStart_, 1)
+             << " s of game time: money " << money(startMoney_) << " + fees " << money(fees_)
+             << " + bonuses " << money(bonuses_) << " - fuel " << money(fuel_)
+             << " - purchases " << money(purchases_) << " = " << money(counted)
+             << "; the store holds " << money(stored)
+             << (counted == stored ? "\n" : ": they disagree\n");
+        return counted == stored ? 0 : 1;
+    }
 
     void event(const std::string& what) {
         out_ << where() << ": " << what << "\n";
@@ -94,6 +121,17 @@ private:
     // The highest open mission, as the garage's list shows it.
     void inGarage() {
         Controls& controls = game_.controls();
+        if (Scene* scene = game_.runtime().activeScene(); scene != scene_) {
+            scene_ = scene;
+            garageVisit();
+        }
+        if (stage_ == Stage::Shopping) {
+            if (!shopping_->play()) {
+                return;
+            }
+            shopping_.reset();
+            stage_ = Stage::Garage;
+        }
         if (stage_ == Stage::Garage && controls.click(playButton).answered()) {
             mission_ = std::clamp(game_.prefs().getInt(keys::KilitliGorev), 0, missionCount - 1);
             stage_ = Stage::MissionList;
@@ -105,6 +143,25 @@ private:
                 stage_ = Stage::Loading;
                 event("picks mission " + std::to_string(mission_));
             }
+        }
+    }
+
+    // The first visit reads the money the game starts with; a whole game's return after the
+    // follow-up goes shopping before the last mission.
+    void garageVisit() {
+        city_.reset();
+        stage_ = Stage::Garage;
+        if (!startRead_) {
+            startRead_ = true;
+            SceneObject* label = scene_ == nullptr ? nullptr : scene_->find(moneyLabel);
+            startMoney_ = label == nullptr ? game_.prefs().getInt(keys::Para)
+                                           : shownNumber(label->getComponent<Text>());
+        } else if (whole_) {
+            stage_ = Stage::Shopping;
+            shopping_ = std::make_unique<GaragePlayer>(
+                game_, GaragePlayer::Report{[this](const std::string& line) { event(line); },
+                                            [this](long long price) { purchases_ += price; }});
+            event("back in the garage with " + money(game_.prefs().getInt(keys::Para)));
         }
     }
 
@@ -121,16 +178,37 @@ private:
                 game_, scene, cruiseKmh_,
                 CityPlayer::Report{[this](const std::string& line) { event(line); },
                                    [this] { progressed(); },
-                                   [this](const CityPlayer::Completion& done) { complete(done); }});
+                                   [this](const CityPlayer::Completion& done) { complete(done); },
+                                   [this](long long bonus) { bonuses_ += bonus; },
+                                   [this](long long paid) { fuel_ += paid; }},
+                whole_ ? wholeGameRefuelBelow : CityPlayer::refuelBelow);
             event(city_->ready() ? "in the city with vehicle " +
                                        std::to_string(game_.prefs().getInt(keys::SeciliArac))
                                  : "finds no vehicle to drive in the city");
         }
-        city_->play(completed_ < options_.missions);
+        if (!whole_) {
+            city_->play(completed_ < options_.missions);
+            return;
+        }
+        // Every second mission's bonus is taken; the 25 chain on, the last one into the
+        // follow-up's fresh scene, and from the follow-up's finish panel the bot goes back to
+        // the garage.
+        city_->play(completed_ < followUp, completed_ % 2 == 1);
+        if (completed_ == followUp && city_->finished() && !leaving_) {
+            const SceneObject* panel = game_.runtime().activeScene()->find("Canvas/FinishPanel");
+            std::string garage =
+                panel == nullptr ? std::string()
+                                 : findControl(*panel, game_.runtime().registry(),
+                                               "GameManager.SahneGonder", OpArg{0});
+            if (!garage.empty() && game_.controls().click(garage).answered()) {
+                leaving_ = true;
+                event("goes back to the garage");
+            }
+        }
     }
 
     void complete(const CityPlayer::Completion& done) {
-        int fee = game_.prefs().getInt(keys::UcretTam);
+        long long fee = whole_ ? done.fee : game_.prefs().getInt(keys::UcretTam);
         fees_ += fee;
         ++completed_;
         out_ << "mission " << done.mission << " (" << kindWord(done.kind) << ") complete after "
@@ -144,6 +222,8 @@ private:
     AutoplayOptions options_;
     std::ostream& out_;
     float cruiseKmh_ = 48;
+    // All 25 missions asked for: the whole game, from the first one to the shopping after them.
+    bool whole_ = options_.missions == missionCount;
 
     Stage stage_ = Stage::Garage;
     std::string lastEvent_ = "started";
@@ -152,6 +232,13 @@ private:
     int completed_ = 0;
     long long fees_ = 0;
     double runStart_ = 0;
+    bool startRead_ = false;
+    long long startMoney_ = 0;
+    long long bonuses_ = 0;
+    long long fuel_ = 0;
+    long long purchases_ = 0;
+    bool leaving_ = false;
+    std::unique_ptr<GaragePlayer> shopping_;
 
     Scene* scene_ = nullptr;
     std::unique_ptr<CityPlayer> city_;

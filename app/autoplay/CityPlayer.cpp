@@ -47,6 +47,8 @@ constexpr float pastTheEye = 0.3f;
 // this far on past the pump's middle and this far nearer the street (m).
 constexpr float stationEntry = 13;
 constexpr float pumpOn = 1, pumpNearer = 0.5f;
+// Seconds the finish panel is given to show the bonus paid before the advert is asked for again.
+constexpr double bonusRetrySeconds = 1;
 
 bool shown(const SceneObject* object) {
     return object != nullptr && object->activeInHierarchy();
@@ -77,8 +79,8 @@ Vec3 along(Vec3 from, Vec3 way, float metres) {
 
 }  // namespace
 
-CityPlayer::CityPlayer(Game& game, Scene& scene, float cruiseKmh, Report report)
-    : game_(game), report_(std::move(report)), cruiseKmh_(cruiseKmh) {
+CityPlayer::CityPlayer(Game& game, Scene& scene, float cruiseKmh, Report report, float refuelAt)
+    : game_(game), report_(std::move(report)), cruiseKmh_(cruiseKmh), refuelAt_(refuelAt) {
     manager_ = scene.findObjectOfType<GameManager>();
     car_ = manager_ == nullptr ? nullptr : manager_->aracBileseni();
     guide_ = manager_ == nullptr ? nullptr : manager_->routeGuide;
@@ -117,6 +119,8 @@ void CityPlayer::beginMission() {
     driven_ = 0;
     parkWasShown_ = shown(manager_->ParkEt);
     finishSeen_ = false;
+    wantsBonus_ = false;
+    askAgainAt_ = 0;
     pickedUp_ = false;
     missedDrawbar_ = false;
     cannotPay_ = false;
@@ -159,17 +163,18 @@ void CityPlayer::ownRouteTo(Vec3 goal, Vec3 arriveAlong) {
         " m, never turning round");
 }
 
-void CityPlayer::play(bool goOn) {
+void CityPlayer::play(bool goOn, bool bonus) {
     onTheRoad_ = false;
     if (driver_ == nullptr) {
         return;
     }
+    watchFuelCharge();
     Vec3 at = position();
     driven_ += std::hypot(at.x - lastPosition_.x, at.z - lastPosition_.z);
     lastPosition_ = at;
 
     if (shown(manager_->FinishPanel)) {
-        finish(goOn);
+        finish(goOn, bonus);
         return;
     }
     if (shown(manager_->GameOverPanel) || shown(manager_->BenzinOverPanel) ||
@@ -277,7 +282,7 @@ void CityPlayer::pressPark() {
 }
 
 bool CityPlayer::lowOnFuel() const {
-    return station_ != nullptr && planner_ && !cannotPay_ && fuel() < refuelBelow;
+    return station_ != nullptr && planner_ && !cannotPay_ && fuel() < refuelAt_;
 }
 
 // Into the fuel station off the street, along it with the station on the right, to stop over the
@@ -378,17 +383,24 @@ void CityPlayer::hitch() {
     }
 }
 
-// The fee counts up on the finish panel; once it stands, the mission is done.
-void CityPlayer::finish(bool goOn) {
+// The fee counts up on the finish panel; once it stands, the mission is done. The advert bonus
+// answers from then on: it pays the fee again, and the panel shows twice the fee and "Taken".
+void CityPlayer::finish(bool goOn, bool bonus) {
     driver_->letGo();
-    auto* bonus = manager_->ReklamliOdulText;
+    auto* bonusText = manager_->ReklamliOdulText;
     if (!finishSeen_) {
-        if (bonus == nullptr || bonus->text.empty()) {
+        if (bonusText == nullptr || bonusText->text.empty()) {
             return;
         }
         finishSeen_ = true;
+        wantsBonus_ = bonus;
         trailerBehind_ = kind_ == MissionKind::Trailer;
-        report_.completed({mission_, kind_, game_.runtime().time() - missionStart_});
+        report_.completed({mission_, kind_, game_.runtime().time() - missionStart_,
+                           shownNumber(manager_->FParaText)});
+        return;
+    }
+    if (wantsBonus_) {
+        takeBonus();
         return;
     }
     if (!goOn) {
@@ -400,6 +412,41 @@ void CityPlayer::finish(bool goOn) {
         say("continues with the next mission");
         beginMission();
     }
+}
+
+void CityPlayer::takeBonus() {
+    if (manager_->ReklamliOdulText->text == "Taken") {
+        wantsBonus_ = false;
+        long long twice = shownNumber(manager_->FParaText);
+        long long fee = game_.prefs().getInt(keys::UcretTam);
+        say("takes the advert bonus: the panel shows " + money(twice) + ", twice the fee");
+        report_.bonus(twice - fee);
+        return;
+    }
+    // An advert that failed to load shows nothing; the slot loads again, so the bot asks again.
+    double now = game_.runtime().unscaledTime();
+    if (now < askAgainAt_) {
+        return;
+    }
+    std::string advert = findControl(*manager_->FinishPanel, game_.runtime().registry(),
+                                     "reklamkontrol.ShowRewardedAd");
+    if (!advert.empty() && game_.controls().click(advert).answered()) {
+        say(askAgainAt_ == 0 ? "watches the advert for the bonus"
+                             : "no advert came; asks for the bonus again");
+        askAgainAt_ = now + bonusRetrySeconds;
+    }
+}
+
+// The money panel shows what leaving the pump cost, "-N", for a few seconds.
+void CityPlayer::watchFuelCharge() {
+    const Text* charge = manager_->GiderText;
+    std::string now = charge == nullptr ? std::string() : charge->text;
+    if (now != lastCharge_ && !now.empty() && now.front() == '-') {
+        long long paid = shownNumber(charge);
+        say("pays " + money(paid) + " for the fuel");
+        report_.fuelPaid(paid);
+    }
+    lastCharge_ = now;
 }
 
 void CityPlayer::handlePausedScreens() {

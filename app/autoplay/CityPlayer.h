@@ -29,28 +29,37 @@ public:
         int mission;
         MissionKind kind;
         double seconds;
+        // The fee as the finish panel counted it up.
+        long long fee;
     };
     // What the player tells the bot: a line for each event, progress that is no event (metres
-    // gained, fuel flowing), and each mission completed.
+    // gained, fuel flowing), each mission completed, and the money the screens showed paid in
+    // (the advert bonus) or out (fuel, as the money panel shows it: "-N").
     struct Report {
         std::function<void(const std::string&)> event;
         std::function<void()> progressed;
         std::function<void(const Completion&)> completed;
+        std::function<void(long long)> bonus = [](long long) {};
+        std::function<void(long long)> fuelPaid = [](long long) {};
     };
 
-    // Below this share of a full tank the player drives to the fuel station; it stands at the
-    // pump until the gauge passes the other.
+    // Below this share of a full tank the player drives to the fuel station (unless told
+    // otherwise); it stands at the pump until the gauge passes the other.
     static constexpr float refuelBelow = 0.3f;
     static constexpr float refuelTo = 0.9f;
 
-    CityPlayer(Game& game, Scene& scene, float cruiseKmh, Report report);
+    CityPlayer(Game& game, Scene& scene, float cruiseKmh, Report report,
+               float refuelAt = refuelBelow);
     ~CityPlayer();
 
     // Whether the scene has a vehicle to drive, a route guide and a controller.
     bool ready() const { return driver_ != nullptr; }
-    // One frame of play; after a completion it continues with the next mission only while
-    // `goOn` holds.
-    void play(bool goOn);
+    // One frame of play; after a completion it takes the finish panel's advert bonus first when
+    // `bonus` holds, then continues with the next mission only while `goOn` holds.
+    void play(bool goOn, bool bonus = false);
+    // The finish panel stands with its fee counted up (and the bonus taken, if it was asked
+    // for): the mission is over and nothing more is pressed there.
+    bool finished() const { return finishSeen_ && !wantsBonus_; }
 
     const std::string& where() const { return where_; }
     // The last frame was played on the road: driving, turning, backing or standing at the pump,
@@ -87,7 +96,9 @@ private:
     void atPump();
     void passTrailer();
     void hitch();
-    void finish(bool goOn);
+    void finish(bool goOn, bool bonus);
+    void takeBonus();
+    void watchFuelCharge();
     void handlePausedScreens();
     const SceneObject* openPanel() const;
     void playTask(const SceneObject& panel);
@@ -97,6 +108,7 @@ private:
     Game& game_;
     Report report_;
     float cruiseKmh_;
+    float refuelAt_;
     GameManager* manager_ = nullptr;
     VehicleController* car_ = nullptr;
     RouteGuide* guide_ = nullptr;
@@ -113,6 +125,11 @@ private:
     Vec3 lastPosition_;
     bool parkWasShown_ = false;
     bool finishSeen_ = false;
+    // The bonus was asked for and has not been paid yet.
+    bool wantsBonus_ = false;
+    // When the bonus advert may be asked for again; 0 before the first time.
+    double askAgainAt_ = 0;
+    std::string lastCharge_;
     bool ownRoute_ = false;
     bool onTheRoad_ = false;
     // The last trailer was left behind the vehicle at its checkpoint.
