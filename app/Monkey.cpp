@@ -69,8 +69,8 @@ void collectControls(const SceneObject& object, std::vector<Control>& controls) 
         controls.push_back({object.path(), ControlKind::Pointer});
     }
     if (auto* slider = object.getComponent<Slider>()) {
-        controls.push_back({object.path(), ControlKind::Slider, slider->minValue,
-                            slider->maxValue});
+        controls.push_back(
+            {object.path(), ControlKind::Slider, slider->minValue, slider->maxValue});
     } else if (object.getComponent<Scrollbar>() != nullptr) {
         controls.push_back({object.path(), ControlKind::Slider});
     }
@@ -85,7 +85,10 @@ void collectControls(const SceneObject& object, std::vector<Control>& controls) 
 class Monkey {
 public:
     Monkey(Game& game, const MonkeyOptions& options, std::ostream& out)
-        : game_(game), options_(options), out_(out), random_(options.seed),
+        : game_(game),
+          options_(options),
+          out_(out),
+          random_(options.seed),
           errors_(game.engine().log) {}
 
     int run() {

@@ -302,10 +302,10 @@ Recorder::Recorder(Game& game, const GameOptions& options, std::ostream& out)
         options.dataDir.empty()
             ? ConsentAnswer::None
             : ConsentFile(options.dataDir + "/consent", game.engine().log).read();
-    out_ << header << "\nbuild\t" << buildIdentity() << "\nseed\t" << options.seed
-         << "\nculture\t" << escaped(culture) << "\ncontent\t"
-         << contentFingerprint(game.contentDir()) << "\nadcards\t" << (options.ads.cards ? 1 : 0)
-         << "\nconsent\t" << consentWord(consent) << "\n";
+    out_ << header << "\nbuild\t" << buildIdentity() << "\nseed\t" << options.seed << "\nculture\t"
+         << escaped(culture) << "\ncontent\t" << contentFingerprint(game.contentDir())
+         << "\nadcards\t" << (options.ads.cards ? 1 : 0) << "\nconsent\t" << consentWord(consent)
+         << "\n";
     if (options.adsFailRate) {
         out_ << "adsfailrate\t" << exactText(*options.adsFailRate) << "\n";
     }
@@ -415,8 +415,8 @@ ReplaySetup::~ReplaySetup() {
     }
 }
 
-int replayHeadless(const Recording& recording, const GameOptions& base, Log& log,
-                   std::ostream& out, std::ostream& err) {
+int replayHeadless(const Recording& recording, const GameOptions& base, Log& log, std::ostream& out,
+                   std::ostream& err) {
     ReplaySetup setup(recording, base, log);
     Game game(setup.options(), log, std::make_unique<MemoryPrefBackend>(recording.store));
     game.runtime().setFramesWaitForLoads(true);
@@ -438,8 +438,7 @@ int replayHeadless(const Recording& recording, const GameOptions& base, Log& log
     return game.reportStop(err) || !same ? 1 : 0;
 }
 
-Replayer::Replayer(Game& game, const Recording& recording)
-    : game_(game), recording_(recording) {}
+Replayer::Replayer(Game& game, const Recording& recording) : game_(game), recording_(recording) {}
 
 std::optional<double> Replayer::nextFrame() {
     while (next_ < recording_.events.size() && recording_.events[next_].at <= frame_) {
@@ -505,8 +504,8 @@ bool sameEnding(const Recording& recording, const RunEnding& replayed, std::ostr
     const RunEnding& recorded = recording.ending;
     std::vector<std::string> differences;
     if (recorded.scene != replayed.scene) {
-        differences.push_back("scene: recorded " + std::to_string(recorded.scene) +
-                              ", replayed " + std::to_string(replayed.scene));
+        differences.push_back("scene: recorded " + std::to_string(recorded.scene) + ", replayed " +
+                              std::to_string(replayed.scene));
     }
     // Each key's value as recorded and as replayed; none where the key was not set.
     std::map<std::string, std::pair<std::optional<std::string>, std::optional<std::string>>> values;
@@ -522,8 +521,8 @@ bool sameEnding(const Recording& recording, const RunEnding& replayed, std::ostr
     auto said = [](const std::optional<std::string>& v) { return v ? escaped(*v) : "not set"; };
     for (const auto& [key, pair] : values) {
         if (pair.first != pair.second) {
-            differences.push_back(escaped(key) + ": recorded " + said(pair.first) +
-                                  ", replayed " + said(pair.second));
+            differences.push_back(escaped(key) + ": recorded " + said(pair.first) + ", replayed " +
+                                  said(pair.second));
         }
     }
     size_t common = std::min(recorded.places.size(), replayed.places.size());

@@ -119,8 +119,8 @@ private:
 
 // Plays a recording headless from its starting store (kept in memory) and compares the ending:
 // 0 the same, 1 it differs or the run ended on a scene it could not start.
-int replayHeadless(const Recording& recording, const GameOptions& base, Log& log,
-                   std::ostream& out, std::ostream& err);
+int replayHeadless(const Recording& recording, const GameOptions& base, Log& log, std::ostream& out,
+                   std::ostream& err);
 
 // Plays a recording's events into a game started with its seed, settings and store.
 class Replayer {

@@ -92,11 +92,10 @@ private:
         long long counted = startMoney_ + fees_ + bonuses_ - fuel_ - purchases_;
         int stored = game_.prefs().getInt(keys::Para);
         out_ << "autoplay: the whole game, " << completed_ << " missions in "
-             << decimals(game_.runtime().time() - runStart_, 1)
-             << " s of game time: money " << money(startMoney_) << " + fees " << money(fees_)
-             << " + bonuses " << money(bonuses_) << " - fuel " << money(fuel_)
-             << " - purchases " << money(purchases_) << " = " << money(counted)
-             << "; the store holds " << money(stored)
+             << decimals(game_.runtime().time() - runStart_, 1) << " s of game time: money "
+             << money(startMoney_) << " + fees " << money(fees_) << " + bonuses " << money(bonuses_)
+             << " - fuel " << money(fuel_) << " - purchases " << money(purchases_) << " = "
+             << money(counted) << "; the store holds " << money(stored)
              << (counted == stored ? "\n" : ": they disagree\n");
         return counted == stored ? 0 : 1;
     }
@@ -196,10 +195,10 @@ private:
         city_->play(completed_ < followUp, completed_ % 2 == 1);
         if (completed_ == followUp && city_->finished() && !leaving_) {
             const SceneObject* panel = game_.runtime().activeScene()->find("Canvas/FinishPanel");
-            std::string garage =
-                panel == nullptr ? std::string()
-                                 : findControl(*panel, game_.runtime().registry(),
-                                               "GameManager.SahneGonder", OpArg{0});
+            std::string garage = panel == nullptr
+                                     ? std::string()
+                                     : findControl(*panel, game_.runtime().registry(),
+                                                   "GameManager.SahneGonder", OpArg{0});
             if (!garage.empty() && game_.controls().click(garage).answered()) {
                 leaving_ = true;
                 event("goes back to the garage");

@@ -33,15 +33,14 @@ GaragePlayer::GaragePlayer(Game& game, Report report) : game_(game), report_(std
         {[this] { return click("Canvas/ModifyBTN"); }},
         {[this] { return click("Canvas/ModifyUI/Menu/Boya"); }},
         {[this] {
-             bool painted =
-                 game_.controls()
-                     .drag(std::string(panels) + "BoyaPanel/ColorField", -150, 20)
-                     .answered();
-             if (painted) {
-                 report_.event("paints the vehicle from the colour field");
-             }
-             return painted;
-         }},
+            bool painted = game_.controls()
+                               .drag(std::string(panels) + "BoyaPanel/ColorField", -150, 20)
+                               .answered();
+            if (painted) {
+                report_.event("paints the vehicle from the colour field");
+            }
+            return painted;
+        }},
         {[this] { return buy("the paint"); }},
         {[this] { return click("Canvas/ModifyUI/Menu/Parca"); }},
         {[this, parts] { return click(parts + "Egzoz"); }},
@@ -49,14 +48,14 @@ GaragePlayer::GaragePlayer(Game& game, Report report) : game_(game), report_(std
         {[this] { return buy("exhaust 1"); }},
         {[this] { return click("Canvas/ModifyUI/Menu/Plaka"); }},
         {[this] {
-             bool typed =
-                 game_.controls().typeText(std::string(panels) + "PlakaPanel/PlakaAlani", plate)
-                     .answered();
-             if (typed) {
-                 report_.event(std::string("types the plate ") + plate);
-             }
-             return typed;
-         }},
+            bool typed = game_.controls()
+                             .typeText(std::string(panels) + "PlakaPanel/PlakaAlani", plate)
+                             .answered();
+            if (typed) {
+                report_.event(std::string("types the plate ") + plate);
+            }
+            return typed;
+        }},
         {[this] { return click("Canvas/ModifyUI/GeriBtn"); }},
     };
 }
@@ -105,8 +104,8 @@ bool GaragePlayer::chooseVehicle() {
     }
     report_.event(target_ == 0 ? "can buy no vehicle; keeps vehicle " +
                                      std::to_string(prefs.getInt(keys::SeciliArac))
-                               : "shops for vehicle " + std::to_string(target_) + ", the cheapest " +
-                                     "it can buy with " + money(para));
+                               : "shops for vehicle " + std::to_string(target_) +
+                                     ", the cheapest " + "it can buy with " + money(para));
     return true;
 }
 

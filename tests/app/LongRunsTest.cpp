@@ -25,7 +25,7 @@ TEST_F(LongRuns, AHundredThousandMonkeyFramesFromAFirstLaunchHoldEveryInvariant)
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_TRUE(has(run.out, "monkey: 100000 frames (seed 7), every invariant held: ")) << run.out;
     EXPECT_FALSE(has(run.out, " 0 frames in the city")) << "the monkey never left the garage\n"
-                                                         << run.out;
+                                                        << run.out;
 }
 
 // All 25 missions in order in one scene as continue chains them, then mission 24's random
@@ -71,8 +71,10 @@ TEST_F(LongRuns, TheWholeGameFromAFirstLaunchEndsWithTheMoneyItsSummaryStates) {
     EXPECT_TRUE(has(run.out, "garage: buys vehicle 1 for 10,000\n")) << run.out;
     EXPECT_TRUE(has(run.out, "garage: buys the paint for 1,000\n")) << run.out;
     EXPECT_TRUE(has(run.out, "garage: buys exhaust 1 for 1,000\n")) << run.out;
-    EXPECT_TRUE(has(run.out, "garage: picks mission 24\nmission 24: in the city with vehicle 1\n"))
-        << run.out;
+    EXPECT_TRUE(has(run.out, "garage: types the plate RS 2025\n")) << run.out;
+    std::string last = run.out.substr(run.out.find("garage: picks mission 24\n"));
+    EXPECT_TRUE(has(last, "mission 24: in the city with vehicle 1\n")) << last;
+    EXPECT_TRUE(has(last, "mission 24 (trailer) complete after ")) << last;
     EXPECT_FALSE(has(run.out, "disagree")) << run.out;
 
     EXPECT_EQ(roadside("prefs get Para").out, storedMoney(run.out) + "\n");

@@ -42,8 +42,8 @@ TEST_F(MonkeyTest, ABrokenInvariantNamesTheFrameTheSeedAndTheLastTwentyActions) 
     }
     scene.replace(scene.find(missions), missions.size(), twice + "]");
     std::ofstream(content / "driving.json") << scene;
-    const std::string args = "autoplay --monkey --frames 100000 --seed 7 --content-dir '" +
-                             content.string() + "'";
+    const std::string args =
+        "autoplay --monkey --frames 100000 --seed 7 --content-dir '" + content.string() + "'";
 
     Outcome run = roadside(args);
     EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
@@ -80,9 +80,9 @@ TEST_F(MonkeyTest, AStoreOutsideTheInvariantsFailsInTheFirstFrame) {
         SCOPED_TRACE(c.said);
         fs::remove_all(data_);
         ASSERT_EQ(roadside("prefs set ilkkit int 1").exitCode, 0);
-        ASSERT_EQ(
-            roadside(std::string("prefs set ") + c.key + " int " + std::to_string(c.value)).exitCode,
-            0);
+        ASSERT_EQ(roadside(std::string("prefs set ") + c.key + " int " + std::to_string(c.value))
+                      .exitCode,
+                  0);
         Outcome run = roadside("autoplay --monkey --frames 50 --seed 3");
         EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
         EXPECT_TRUE(has(run.out, std::string("monkey: frame 1 (seed 3): ") + c.said + "\n"))

@@ -56,9 +56,9 @@ TEST_F(RecordingTest, EveryKindOfControlEventReplaysIdentically) {
         roadside("autoplay --monkey --frames 4000 --seed 11 --record '" + file.string() + "'");
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     std::string recording = rs::test::slurp(file);
-    for (const char* kind : {"\tclick\t", "\thold\t", "\trelease\t", "\tdrag\t", "\tslider\t",
-                             "\ttext\t", "\tdown\t", "\tmove\t", "\tup\t", "\tkey\t", "\tscroll\t",
-                             "\tsecondary\t"}) {
+    for (const char* kind :
+         {"\tclick\t", "\thold\t", "\trelease\t", "\tdrag\t", "\tslider\t", "\ttext\t", "\tdown\t",
+          "\tmove\t", "\tup\t", "\tkey\t", "\tscroll\t", "\tsecondary\t"}) {
         EXPECT_TRUE(has(recording, kind)) << "no" << kind << "event recorded";
     }
     Outcome replay = roadside("replay '" + file.string() + "'");
@@ -99,8 +99,9 @@ TEST_F(RecordingTest, AFileFromAnotherBuildOrOtherContentSaysSoAndStillPlays) {
                                0),
               0u)
         << replay.out;
-    EXPECT_TRUE(has(replay.out, ": the run may differ\nreplay: recorded on content "
-                                "0123456789abcdef, this is content "))
+    EXPECT_TRUE(has(replay.out,
+                    ": the run may differ\nreplay: recorded on content "
+                    "0123456789abcdef, this is content "))
         << replay.out;
     EXPECT_TRUE(has(replay.out, "as recorded\n")) << replay.out;
 }

@@ -136,12 +136,13 @@ TEST_F(WindowPlayTest, MissionZeroFromTheGarageDrivesIntoTheCity) {
 TEST_F(WindowPlayTest, ARunRecordedInTheWindowReplaysHeadlessAndInTheWindow) {
     int exitCode = -1;
     const fs::path file = dir_ / "window.rec";
-    play("seconds 1.5\n"
-         "click Canvas/PlayBtn\n"
-         "click Canvas/MissionPanel/Missions/Mission0\n"
-         "seconds 2.5\n"
-         "hold Canvas/SurusPanel/Gaz\n",
-         "--frames 90 --size 320x180 --record '" + file.string() + "'", exitCode);
+    play(
+        "seconds 1.5\n"
+        "click Canvas/PlayBtn\n"
+        "click Canvas/MissionPanel/Missions/Mission0\n"
+        "seconds 2.5\n"
+        "hold Canvas/SurusPanel/Gaz\n",
+        "--frames 90 --size 320x180 --record '" + file.string() + "'", exitCode);
     ASSERT_EQ(exitCode, 0) << errors_.str();
 
     for (const char* where : {"", " --window"}) {

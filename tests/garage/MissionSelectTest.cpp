@@ -170,8 +170,8 @@ TEST(MissionSelect, AVehicleForSaleBrowsedToUnderTheOpenListDrivesNowhere) {
     ASSERT_EQ(h.prefs().getInt("SeciliArac"), 1);
     h.played().clear();
 
-    for (const char* choice : {"Canvas/MissionPanel/Missions/Mission2",
-                               "Canvas/MissionPanel/FreeDriveBtn"}) {
+    for (const char* choice :
+         {"Canvas/MissionPanel/Missions/Mission2", "Canvas/MissionPanel/FreeDriveBtn"}) {
         SCOPED_TRACE(choice);
         EXPECT_TRUE(controls.click(choice).answered());
         h.run(0.2);
