@@ -4,12 +4,15 @@
 #include <array>
 #include <cmath>
 #include <deque>
+#include <limits>
+#include <memory>
 #include <ostream>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "app/Game.h"
+#include "app/autoplay/Autoplay.h"
 #include "app/NumberText.h"
 #include "driving/GameManager.h"
 #include "platform/input/Controls.h"
@@ -92,8 +95,16 @@ public:
           errors_(game.engine().log) {}
 
     int run() {
+        switchAt_ = 1 + 300 + static_cast<long long>(below(3000));
         for (frame_ = 1; frame_ <= options_.frames; ++frame_) {
-            act();
+            if (frame_ >= switchAt_) {
+                switchHands();
+            }
+            // While the bot plays, the monkey's hand joins in now and then on the screens a
+            // mission stops on: the task panels, the finish panel and the paused screens.
+            if (bot_ == nullptr || (stoppedScreen() && pick({2, 1}) == 1)) {
+                act();
+            }
             game_.runtime().step(frameTime);
             if (const auto& reason = game_.runtime().stopReason()) {
                 return broken("the run ended: " + *reason);
@@ -101,15 +112,76 @@ public:
             if (std::string why = brokenInvariant(); !why.empty()) {
                 return broken(why);
             }
+            if (bot_ != nullptr) {
+                ++botFrames_;
+                if (bot_->afterFrame()) {
+                    switchAt_ = frame_ + 1;
+                }
+            }
         }
         out_ << "monkey: " << options_.frames << " frames (seed " << options_.seed
              << "), every invariant held: " << actions_ << " actions, " << scenes_
-             << " scenes started, " << drivingFrames_ << " frames in the city, " << panels_
-             << " frames with a task panel open\n";
+             << " scenes started, " << drivingFrames_ << " frames in the city, " << botFrames_
+             << " of them played by the bot, " << panels_ << " frames with a task panel open, "
+             << finishes_ << " with the finish panel\n";
         return 0;
     }
 
 private:
+    // Stretches of random presses take turns with stretches in which the autoplay bot plays,
+    // so the monkey also reaches what only a driven mission shows: the slot, the task panels,
+    // the finish panel, the fuel station.
+    void switchHands() {
+        if (bot_ == nullptr) {
+            letGoOfEverything();
+            AutoplayOptions bot;
+            bot.missions = std::numeric_limits<int>::max();
+            bot.seed = random_();
+            bot_ = std::make_unique<Autoplay>(game_, bot, silent_);
+            long long stretch = 1200 + static_cast<long long>(below(6000));
+            switchAt_ = frame_ + stretch;
+            did("the bot plays for " + std::to_string(stretch) + " frames");
+        } else {
+            bot_.reset();
+            long long stretch = 300 + static_cast<long long>(below(3000));
+            switchAt_ = frame_ + stretch;
+            did("random presses for " + std::to_string(stretch) + " frames");
+        }
+    }
+
+    void letGoOfEverything() {
+        for (const Held& h : held_) {
+            game_.controls().release(h.path);
+        }
+        for (const Finger& f : fingers_) {
+            game_.controls().pointerUp(f.id, 0, 0);
+        }
+        for (const KeyDown& k : keys_) {
+            game_.controls().key(k.name, false);
+        }
+        held_.clear();
+        fingers_.clear();
+        keys_.clear();
+    }
+
+    bool stoppedScreen() const {
+        if (manager_ == nullptr || game_.runtime().activations() != managerScene_) {
+            return false;
+        }
+        for (const SceneObject* panel : {manager_->FinishPanel, manager_->GameOverPanel,
+                                         manager_->BenzinOverPanel, manager_->ReklamPanel}) {
+            if (panel != nullptr && shownNow(*panel)) {
+                return true;
+            }
+        }
+        for (const auto& panel : manager_->GorevPanelKonum->children()) {
+            if (shownNow(*panel)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     struct Held {
         std::string path;
         long long until;
@@ -381,6 +453,7 @@ private:
             return std::to_string(panels) + " task panels open";
         }
         panels_ += panels;
+        finishes_ += shownNow(*manager_->FinishPanel) ? 1 : 0;
         return {};
     }
 
@@ -431,6 +504,11 @@ private:
     std::deque<std::string> recent_;
 
     GameManager* manager_ = nullptr;
+    std::unique_ptr<Autoplay> bot_;
+    std::ostream silent_{nullptr};
+    long long switchAt_ = 0;
+    long long botFrames_ = 0;
+    long long finishes_ = 0;
     long long actions_ = 0;
     long long scenes_ = 0;
     long long drivingFrames_ = 0;

@@ -11,14 +11,11 @@
 
 namespace {
 
+using rs::test::has;
 using rs::test::Outcome;
 namespace fs = std::filesystem;
 
 using LongRuns = rs::test::RoadsideRun<>;
-
-bool has(const std::string& out, const std::string& text) {
-    return out.find(text) != std::string::npos;
-}
 
 TEST_F(LongRuns, AHundredThousandMonkeyFramesFromAFirstLaunchHoldEveryInvariant) {
     Outcome run = roadside("autoplay --monkey --frames 100000 --seed 7");

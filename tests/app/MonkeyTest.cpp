@@ -11,14 +11,11 @@
 
 namespace {
 
+using rs::test::has;
 using rs::test::Outcome;
 namespace fs = std::filesystem;
 
 using MonkeyTest = rs::test::RoadsideRun<>;
-
-bool has(const std::string& out, const std::string& text) {
-    return out.find(text) != std::string::npos;
-}
 
 int linesStarting(const std::string& out, const std::string& start) {
     std::istringstream lines(out);

@@ -10,14 +10,11 @@
 
 namespace {
 
+using rs::test::has;
 using rs::test::Outcome;
 namespace fs = std::filesystem;
 
 using RecordingTest = rs::test::RoadsideRun<>;
-
-bool has(const std::string& out, const std::string& text) {
-    return out.find(text) != std::string::npos;
-}
 
 // The recording with the first line that starts `line` changed by `change` (erased when empty).
 void rewrite(const fs::path& file, const std::string& line, const std::string& change) {

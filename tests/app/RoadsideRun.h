@@ -30,6 +30,10 @@ inline std::string slurp(const fs::path& p) {
     return s.str();
 }
 
+inline bool has(const std::string& out, const std::string& text) {
+    return out.find(text) != std::string::npos;
+}
+
 // `Base` is ::testing::Test, or ::testing::TestWithParam<T> for a table of runs.
 template <class Base = ::testing::Test>
 class RoadsideRun : public Base {
