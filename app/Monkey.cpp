@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/Game.h"
-#include "app/autoplay/Autoplay.h"
 #include "app/NumberText.h"
+#include "app/autoplay/Autoplay.h"
 #include "driving/GameManager.h"
 #include "platform/input/Controls.h"
 #include "platform/log/Log.h"

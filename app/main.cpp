@@ -48,7 +48,10 @@ usage:
                                            where the save stands, through the controls: the
                                            highest open mission, then on in the same scene; one
                                            line per event and per mission, a summary, exit 1
-                                           when it makes no progress for 5 minutes of game time
+                                           when it makes no progress for 5 minutes of game time;
+                                           --missions 25 plays the whole game: the 25, the
+                                           follow-up, the garage's shopping and one more, the
+                                           money checked against the store (exit 1 if not)
   roadside autoplay --monkey [--frames N]  random presses of the screen's controls for N frames
                                            (100000 unless given), the game's invariants checked
                                            after each; exit 1 on the first broken one, with the

@@ -12,7 +12,9 @@ namespace rs {
 class Game;
 
 struct AutoplayOptions {
-    // Missions to complete before the bot stops.
+    // Missions to complete before the bot stops. All 25 is the whole game: every second
+    // mission's advert bonus, the follow-up after mission 24, then back in the garage the
+    // cheapest vehicle it can buy with paint, an exhaust and a plate, and one more mission.
     int missions = 1;
     // Varies how the bot drives (its cruising speed); the same seed plays the same run.
     std::uint64_t seed = 0;
@@ -23,9 +25,11 @@ struct AutoplayOptions {
 // the route starts behind it and refuelling at the fuel station when the gauge runs low; parks,
 // presses the park button, does the task on its panel (or hitches the trailer and delivers it),
 // waits for the fee's count-up and continues with the next mission in the same scene. It prints
-// one line per event, one per completed mission and a summary at the end.
+// one line per event, one per completed mission and a summary at the end; the whole game's
+// summary adds up the money the screens showed and checks it against the store.
 // Exit codes: 0 the missions were completed, 1 the bot made no progress for 5 minutes of game
-// time (the line says where and after what), or the game reached a scene it could not start.
+// time (the line says where and after what), the game reached a scene it could not start, or
+// the whole game's money disagrees with the store.
 int runAutoplay(Game& game, const AutoplayOptions& options, std::ostream& out);
 
 // The same bot a frame at a time, for whoever steps the game itself (a benchmark timing the
