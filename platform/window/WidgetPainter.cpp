@@ -227,6 +227,8 @@ void WidgetPainter::record(const SceneObject& object, int vertexStart, int index
     }
     PaintedObject& p = painted_.emplace_back();
     p.object = &object;
+    p.firstIndex = static_cast<unsigned>(indexStart);
+    p.indexCount = static_cast<unsigned>(list_->IdxBuffer.Size - indexStart);
     std::uint64_t digest = digestSeed;
     float x0 = FLT_MAX, y0 = FLT_MAX, x1 = -FLT_MAX, y1 = -FLT_MAX;
     for (int i = vertexStart; i < vertexEnd; ++i) {

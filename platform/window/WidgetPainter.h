@@ -33,11 +33,12 @@ class Text;
 class TextEditing;
 
 // What one object added to the widget list this frame: a digest of its vertices, indices and
-// textures, and the pixels they cover.
+// textures, the pixels they cover, and where its indices lie in the list.
 struct PaintedObject {
     const SceneObject* object = nullptr;
     std::uint64_t digest = 0;
     PixelRect bounds;
+    unsigned firstIndex = 0, indexCount = 0;
 };
 
 class WidgetPainter {
