@@ -2,8 +2,9 @@
 // level, beside an empty frame drawn by the same renderer in the same run.
 //
 // Reports frames a second, the process's CPU time, draw calls and triangles per frame and the
-// heap allocations of a frame: those of the game's own code, which allocates through operator
-// new (counted here), and those of the whole process, the GL driver's with them (the C
+// heap allocations of a frame: those through operator new (counted here), which is how the
+// game's own code allocates (the C++ shader compiler inside llvmpipe does too, when it meets a
+// variant for the first time), and those of the whole process, the GL driver's with them (the C
 // allocator's entry points, counted by AllocationCounter). The GL
 // driver is Mesa's software renderer on 4 threads unless the environment says otherwise
 // (LIBGL_ALWAYS_SOFTWARE, LP_NUM_THREADS); there is no display to wait for, each frame ends
@@ -239,7 +240,7 @@ private:
         }
         std::printf(
             ", %.1f ms of CPU, %.0f draw calls, %.0f triangles a frame; heap allocations "
-            "a frame: %.2f by the game's code, %.1f in all\n",
+            "a frame: %.2f through operator new, %.1f in all\n",
             f.cpuMs, f.drawCalls, f.triangles, f.ownAllocations, f.allocations);
     }
 
