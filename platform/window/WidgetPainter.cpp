@@ -15,6 +15,7 @@
 #include "platform/text/Utf8.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Widgets.h"
+#include "platform/window/Digest.h"
 #include "platform/window/TextEditing.h"
 
 namespace rs {
@@ -117,15 +118,6 @@ void roundSector(const Rect& r, float fill, std::vector<ImVec2>& points) {
         points.push_back(
             {centre.x + std::sin(angle) * r.w / 2, centre.y - std::cos(angle) * r.h / 2});
     }
-}
-
-// FNV-1a over raw bytes: a digest that tells one frame's drawing of an object from another's.
-std::uint64_t digestOf(std::uint64_t digest, const void* data, std::size_t bytes) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < bytes; ++i) {
-        digest = (digest ^ p[i]) * 1099511628211ull;
-    }
-    return digest;
 }
 
 }  // namespace
@@ -242,7 +234,7 @@ void WidgetPainter::record(const SceneObject& object, int vertexStart, int index
     }
     PaintedObject& p = painted_.emplace_back();
     p.object = &object;
-    std::uint64_t digest = 14695981039346656037ull;
+    std::uint64_t digest = digestSeed;
     float x0 = FLT_MAX, y0 = FLT_MAX, x1 = -FLT_MAX, y1 = -FLT_MAX;
     for (int i = vertexStart; i < vertexEnd; ++i) {
         const ImDrawVert& v = list_->VtxBuffer[i];
