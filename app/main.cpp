@@ -11,12 +11,12 @@
 #include <system_error>
 #include <vector>
 
-#include "app/Autoplay.h"
 #include "app/Game.h"
 #include "app/NumberText.h"
 #include "app/PlayScript.h"
 #include "app/PrefsCommand.h"
 #include "app/WindowPlay.h"
+#include "app/autoplay/Autoplay.h"
 #include "platform/log/Log.h"
 #include "platform/store/PrefStore.h"
 
@@ -39,12 +39,14 @@ usage:
                                              drag PATH DX DY | slider PATH VALUE | text PATH TEXT
                                              key NAME down|up
                                              print PATH | shown PATH | color PATH | where PATH
-                                             speed PATH | pref KEY | quit
+                                             texture PATH | wheels PATH | speed PATH
+                                             pref KEY | quit
   roadside autoplay [--missions N]
-                                           a bot plays from where the save stands, through the
-                                           controls: it picks the highest open mission and drives
-                                           to its slot; one line per event, exit 1 when it makes
-                                           no progress for 5 minutes of game time
+                                           a bot plays N whole missions (1 if not given) from
+                                           where the save stands, through the controls: the
+                                           highest open mission, then on in the same scene; one
+                                           line per event and per mission, a summary, exit 1
+                                           when it makes no progress for 5 minutes of game time
   roadside prefs list                      every stored key: KEY<TAB>TYPE<TAB>VALUE, by key,
                                            with tab, newline and backslash written \t \n \\
   roadside prefs get KEY                   one value as stored (exit 1 when never written)

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -47,7 +48,17 @@ public:
     bool build(rs::Scene&, rs::SceneLoad&, std::string&) override { return true; }
 };
 
-void finishFrame(benchmark::State& state, const rs::WindowRenderer& renderer, long allocations) {
+// Seconds of CPU the whole process used, every thread of the software renderer with it: on a
+// shared machine a steadier measure of the work a frame takes than the time it waited.
+double processSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+void finishFrame(benchmark::State& state, const rs::WindowRenderer& renderer, long allocations,
+                 double cpuSeconds) {
+    state.counters["cpu_ms"] = cpuSeconds * 1e3 / static_cast<double>(state.iterations());
     state.counters["fps"] = benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
     const rs::RenderStats& stats = renderer.lastStats();
     state.counters["draw_calls"] = static_cast<double>(stats.drawCalls);
@@ -77,13 +88,14 @@ void BM_EmptyFrame(benchmark::State& state) {
     }
     glFinish();
     const long before = rs::bench::allocationCount();
+    const double cpu = processSeconds();
     for (auto _ : state) {
         engine.runtime.step(frame);
         glFinish();
     }
     const long made = rs::bench::allocationCount() - before;
     engine.runtime.removeFrameSystem(renderer);
-    finishFrame(state, renderer, made);
+    finishFrame(state, renderer, made, processSeconds() - cpu);
 }
 BENCHMARK(BM_EmptyFrame)->Iterations(driveFrames)->Repetitions(3)->UseRealTime();
 
@@ -117,6 +129,7 @@ void BM_DriveFrame(benchmark::State& state) {
     glFinish();
     rs::RenderStats total;
     const long before = rs::bench::allocationCount();
+    const double cpu = processSeconds();
     for (auto _ : state) {
         game.runtime().step(frame);
         glFinish();
@@ -124,7 +137,7 @@ void BM_DriveFrame(benchmark::State& state) {
     }
     const long made = rs::bench::allocationCount() - before;
     game.runtime().removeFrameSystem(renderer);
-    finishFrame(state, renderer, made);
+    finishFrame(state, renderer, made, processSeconds() - cpu);
     const auto frames = static_cast<double>(state.iterations());
     state.counters["draw_calls"] = static_cast<double>(total.drawCalls) / frames;
     state.counters["triangles"] = static_cast<double>(total.triangles) / frames;
@@ -144,8 +157,9 @@ public:
             if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") {
                 continue;
             }
-            Figures figures{run.counters.at("fps"), run.counters.at("draw_calls"),
-                            run.counters.at("triangles"), run.counters.at("allocs_per_frame")};
+            Figures figures{run.counters.at("fps"), run.counters.at("cpu_ms"),
+                            run.counters.at("draw_calls"), run.counters.at("triangles"),
+                            run.counters.at("allocs_per_frame")};
             if (run.run_name.function_name == "BM_EmptyFrame") {
                 empty_ = figures;
             } else {
@@ -166,7 +180,7 @@ public:
 
 private:
     struct Figures {
-        double fps = 0, drawCalls = 0, triangles = 0, allocations = 0;
+        double fps = 0, cpuMs = 0, drawCalls = 0, triangles = 0, allocations = 0;
     };
     void print(const char* name, const Figures& f, int goal) const {
         std::printf("%-12s %7.1f fps", name, f.fps);
@@ -176,8 +190,10 @@ private:
         if (empty_.fps > 0 && f.fps > 0 && &f != &empty_) {
             std::printf(", %5.1fx the empty frame", empty_.fps / f.fps);
         }
-        std::printf(", %.0f draw calls, %.0f triangles, %.2f heap allocations a frame\n",
-                    f.drawCalls, f.triangles, f.allocations);
+        std::printf(
+            ", %.1f ms of CPU, %.0f draw calls, %.0f triangles, %.2f heap allocations a "
+            "frame\n",
+            f.cpuMs, f.drawCalls, f.triangles, f.allocations);
     }
 
     Figures empty_;

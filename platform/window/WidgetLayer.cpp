@@ -8,19 +8,24 @@ namespace rs {
 
 namespace {
 
+// Corners in GL's pixels (rows from the bottom); the layer is as large as the picture, so each
+// pixel reads its own texel unfiltered.
 constexpr const char* compositeVertex = R"(
+layout(location = 0) in vec2 aPixel;
+uniform vec2 uSize;
+out vec2 vUv;
 void main() {
-    vec2 corner = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    gl_Position = vec4(corner, 0.0, 1.0);
+    vUv = aPixel / uSize;
+    gl_Position = vec4(vUv * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
-// The layer is as large as the picture, so each pixel reads its own texel unfiltered.
 constexpr const char* compositeFragment = R"(
+in vec2 vUv;
 uniform sampler2D uLayer;
 out vec4 fragColor;
 void main() {
-    fragColor = texelFetch(uLayer, ivec2(gl_FragCoord.xy), 0);
+    fragColor = texture(uLayer, vUv);
 }
 )";
 
@@ -41,11 +46,18 @@ bool overlap(const PixelRect& a, const PixelRect& b) {
 }  // namespace
 
 WidgetLayer::WidgetLayer() : program_("widget layer", compositeVertex, compositeFragment) {
-    glGenVertexArrays(1, &emptyVertexArray_);
+    glGenVertexArrays(1, &vertexArray_);
+    glGenBuffers(1, &tileCorners_);
+    glBindVertexArray(vertexArray_);
+    glBindBuffer(GL_ARRAY_BUFFER, tileCorners_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    glBindVertexArray(0);
 }
 
 WidgetLayer::~WidgetLayer() {
-    glDeleteVertexArrays(1, &emptyVertexArray_);
+    glDeleteVertexArrays(1, &vertexArray_);
+    glDeleteBuffers(1, &tileCorners_);
     glDeleteFramebuffers(1, &framebuffer_);
     glDeleteTextures(1, &texture_);
 }
@@ -146,6 +158,46 @@ bool WidgetLayer::findChanges(const std::vector<PaintedObject>& painted, int wid
     return sameOrder && static_cast<double>(area) <= wholeShare * width * height;
 }
 
+void WidgetLayer::coverTiles(const std::vector<PaintedObject>& painted, int width, int height) {
+    const int columns = (width + tileSize - 1) / tileSize;
+    const int rows = (height + tileSize - 1) / tileSize;
+    covered_.assign(static_cast<std::size_t>(columns * rows), 0);
+    for (const PaintedObject& p : painted) {
+        const int x0 = std::max(p.bounds.x0, 0) / tileSize;
+        const int y0 = std::max(p.bounds.y0, 0) / tileSize;
+        const int x1 = std::min(p.bounds.x1, width - 1) / tileSize;
+        const int y1 = std::min(p.bounds.y1, height - 1) / tileSize;
+        for (int y = y0; y <= y1; ++y) {
+            for (int x = x0; x <= x1; ++x) {
+                covered_[static_cast<std::size_t>(y * columns + x)] = 1;
+            }
+        }
+    }
+    // Each run of covered tiles along a row is one rectangle, two triangles.
+    corners_.clear();
+    for (int y = 0; y < rows; ++y) {
+        for (int x = 0; x < columns;) {
+            if (covered_[static_cast<std::size_t>(y * columns + x)] == 0) {
+                ++x;
+                continue;
+            }
+            const int from = x;
+            while (x < columns && covered_[static_cast<std::size_t>(y * columns + x)] != 0) {
+                ++x;
+            }
+            const auto left = static_cast<float>(from * tileSize);
+            const auto right = static_cast<float>(std::min(x * tileSize, width));
+            const auto top = static_cast<float>(height - y * tileSize);
+            const auto bottom = static_cast<float>(std::max(height - (y + 1) * tileSize, 0));
+            corners_.insert(corners_.end(), {left, bottom, right, bottom, right, top, left, bottom,
+                                             right, top, left, top});
+        }
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, tileCorners_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners_.size() * sizeof(float)),
+                 corners_.data(), GL_DYNAMIC_DRAW);
+}
+
 void WidgetLayer::draw(const WidgetPainter& painter, bool redrawAll, int width, int height,
                        GLuint into, DrawListRenderer& drawer, RenderStats& stats) {
     const bool sized = width == width_ && height == height_ && framebuffer_ != 0;
@@ -171,26 +223,27 @@ void WidgetLayer::draw(const WidgetPainter& painter, bool redrawAll, int width, 
             drawer.draw(painter.widgets(), width, height, piece, stats);
             redrawn_ += piece.area();
         }
-        hasContent_ = !painter.painted().empty();
+        coverTiles(painter.painted(), width, height);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, into);
     glViewport(0, 0, width, height);
-    if (!hasContent_ || !program_.ok()) {
+    if (corners_.empty() || !program_.ok()) {
         return;
     }
     program_.use();
     program_.set("uLayer", 0);
+    program_.set("uSize", glm::vec2(static_cast<float>(width), static_cast<float>(height)));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture_);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glBindVertexArray(emptyVertexArray_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(vertexArray_);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(corners_.size() / 2));
     glBindVertexArray(0);
     glDisable(GL_BLEND);
-    stats.add(1);
+    stats.add(corners_.size() / 6);
 }
 
 }  // namespace rs

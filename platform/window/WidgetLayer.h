@@ -1,10 +1,13 @@
 // The widgets' cached layer: a picture of every widget, kept between frames and redrawn only
 // where an object drew differently from the frame before (a label's text, a fill, a colour, a
-// control shown, hidden, hovered or held), then laid over the 3D view in one quad.
+// control shown, hidden, hovered or held), then laid over the 3D view in one draw.
 //
 // It needs nothing from the widgets but what they drew: a new kind of widget (a minimap, a
 // speedometer) is drawn by the painter like any other and redraws only its own pixels when it
 // changes, even if that is every frame.
+//
+// The layer is laid over the picture in one draw of the tiles something was drawn on: the
+// software rasteriser then blends only where there are widgets.
 #pragma once
 
 #include <vector>
@@ -23,6 +26,8 @@ public:
     static constexpr double wholeShare = 0.5;
     // At most this many separate pieces; more are joined into the box round them all.
     static constexpr std::size_t maxPieces = 6;
+    // The squares, in pixels, that the layer is laid over the picture in.
+    static constexpr int tileSize = 32;
 
     WidgetLayer();
     ~WidgetLayer();
@@ -54,13 +59,17 @@ private:
     // has to be redrawn.
     bool findChanges(const std::vector<PaintedObject>& painted, int width, int height);
     void addPiece(PixelRect piece, int width, int height);
+    // The tiles the painted objects touch, as the corners of the composite's triangles.
+    void coverTiles(const std::vector<PaintedObject>& painted, int width, int height);
 
     ShaderProgram program_;
-    GLuint emptyVertexArray_ = 0;
+    GLuint vertexArray_ = 0;
+    GLuint tileCorners_ = 0;
     GLuint framebuffer_ = 0;
     GLuint texture_ = 0;
     int width_ = 0, height_ = 0;
-    bool hasContent_ = false;
+    std::vector<char> covered_;
+    std::vector<float> corners_;
     // Last frame's objects, by address, with their place in the drawing order.
     std::vector<Seen> seen_;
     std::vector<Seen> next_;

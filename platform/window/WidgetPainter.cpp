@@ -12,13 +12,21 @@
 
 #include "platform/core/Scene.h"
 #include "platform/input/Controls.h"
+#include "platform/text/Utf8.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Widgets.h"
+#include "platform/window/Digest.h"
 #include "platform/window/TextEditing.h"
 
 namespace rs {
 
 namespace {
+
+// A text from outside (a plate typed or edited into the save) is drawn on one line and never
+// handed to the font as invalid UTF-8.
+std::string shownText(const std::string& text) {
+    return utf8::isPrintable(text) ? text : utf8::printable(text);
+}
 
 constexpr float pi = 3.14159265358979f;
 
@@ -110,15 +118,6 @@ void roundSector(const Rect& r, float fill, std::vector<ImVec2>& points) {
         points.push_back(
             {centre.x + std::sin(angle) * r.w / 2, centre.y - std::cos(angle) * r.h / 2});
     }
-}
-
-// FNV-1a over raw bytes: a digest that tells one frame's drawing of an object from another's.
-std::uint64_t digestOf(std::uint64_t digest, const void* data, std::size_t bytes) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < bytes; ++i) {
-        digest = (digest ^ p[i]) * 1099511628211ull;
-    }
-    return digest;
 }
 
 }  // namespace
@@ -235,7 +234,7 @@ void WidgetPainter::record(const SceneObject& object, int vertexStart, int index
     }
     PaintedObject& p = painted_.emplace_back();
     p.object = &object;
-    std::uint64_t digest = 14695981039346656037ull;
+    std::uint64_t digest = digestSeed;
     float x0 = FLT_MAX, y0 = FLT_MAX, x1 = -FLT_MAX, y1 = -FLT_MAX;
     for (int i = vertexStart; i < vertexEnd; ++i) {
         const ImDrawVert& v = list_->VtxBuffer[i];
@@ -471,7 +470,9 @@ void WidgetPainter::paintControl(const SceneObject& object, const State& state,
         inside.w -= 2 * pad;
         const float size = state.control->rect.h * 0.45f;
         if (shown.empty() && !editing) {
-            paintText(field->placeholder, inside, {ink.r, ink.g, ink.b, 0.45f * dim}, size, "left");
+            paintText(field->placeholderLabel != nullptr ? field->placeholderLabel->text
+                                                         : field->placeholder,
+                      inside, {ink.r, ink.g, ink.b, 0.45f * dim}, size, "left");
         } else {
             paintText(shown, inside, ink, size, "left");
         }
@@ -485,11 +486,12 @@ void WidgetPainter::paintControl(const SceneObject& object, const State& state,
     }
 }
 
-void WidgetPainter::paintText(const std::string& text, const Rect& rect, const Color& color,
+void WidgetPainter::paintText(const std::string& label, const Rect& rect, const Color& color,
                               float fontSize, const std::string& align) {
-    if (text.empty() || color.a <= 0) {
+    if (label.empty() || color.a <= 0) {
         return;
     }
+    const std::string text = shownText(label);
     const Rect r = canvas_.toScreen(rect);
     const float pixels = fontSize * canvas_.uiScale();
     const Font& font = fontFor(pixels);
@@ -542,8 +544,9 @@ void WidgetPainter::paintWorldText(const Text& text) {
     // Laid out at the atlas's largest size, then every glyph corner is placed in the world and
     // projected, so the letters sit on the plate in perspective.
     const Font& font = fonts_.back();
-    const char* begin = text.text.c_str();
-    const char* end = begin + text.text.size();
+    const std::string shown = shownText(text.text);
+    const char* begin = shown.c_str();
+    const char* end = begin + shown.size();
     const ImVec2 size = font.font->CalcTextSizeA(font.pixels, FLT_MAX, 0, begin, end);
     const float metresPerPixel = text.fontSize / 100.0f / font.pixels;
     ImDrawList& list = *worldList_;
