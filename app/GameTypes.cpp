@@ -1,6 +1,7 @@
 // Game types: the services' and the scenes' registrations, in one place.
 #include "app/GameTypes.h"
 
+#include "ads/AdsTypes.h"
 #include "driving/DrivingTypes.h"
 #include "garage/GarageTypes.h"
 #include "platform/nav/NavTypes.h"
@@ -15,6 +16,7 @@ void registerGameTypes(ComponentRegistry& registry) {
     registerNavTypes(registry);
     registerGarageTypes(registry);
     registerDrivingTypes(registry);
+    registerAdsTypes(registry);
 }
 
 }  // namespace rs

@@ -17,7 +17,8 @@
 #include "state/Kamber.h"
 #include "state/Keys.h"
 #include "state/Plaka.h"
-#include "state/WheelTuning.h"
+#include "state/StockParca.h"
+#include "state/VehicleWheels.h"
 
 namespace rs {
 
@@ -31,29 +32,6 @@ constexpr Color labelYellow{1, 235.0f / 255.0f, 4.0f / 255.0f, 1};
 float finiteOrMissing(float stored) {
     return std::isfinite(stored) ? stored : 0.0f;
 }
-
-// The driven vehicle's wheels as the shared camber step sets them.
-class VehicleWheels : public WheelTuning {
-public:
-    explicit VehicleWheels(VehicleController& arac) : arac_(arac) {}
-    void setCamber(Axle axle, float degrees) override {
-        arac_.setCamber(right(axle), finiteOrMissing(degrees));
-        arac_.setCamber(left(axle), finiteOrMissing(degrees));
-    }
-    void setSuspension(Axle axle, float distance) override {
-        arac_.setSuspensionDistance(right(axle), finiteOrMissing(distance));
-        arac_.setSuspensionDistance(left(axle), finiteOrMissing(distance));
-    }
-
-private:
-    static int right(Axle axle) {
-        return axle == Axle::Front ? VehicleDynamics::FrontRight : VehicleDynamics::RearRight;
-    }
-    static int left(Axle axle) {
-        return axle == Axle::Front ? VehicleDynamics::FrontLeft : VehicleDynamics::RearLeft;
-    }
-    VehicleController& arac_;
-};
 
 }  // namespace
 
@@ -110,18 +88,8 @@ void GameManager::ParcaAc() {
     Kamberci();
 }
 
-// The stock exhaust and bumper guard of a vehicle show unless one of its bought parts is fitted.
 void GameManager::StockParcaAc(int hArac, int k, int l) {
-    Egzozlar[static_cast<size_t>(k)]->setActive(true);
-    Korumalar[static_cast<size_t>(l)]->setActive(true);
-    int egzoz = prefs().getInt(keys::GecerliEgzoz);
-    if (k < egzoz && egzoz < 10 * hArac) {
-        Egzozlar[static_cast<size_t>(k)]->setActive(false);
-    }
-    int koruma = prefs().getInt(keys::GecerliKoruma);
-    if (l < koruma && koruma < 6 * hArac) {
-        Korumalar[static_cast<size_t>(l)]->setActive(false);
-    }
+    StokParcaGoster(Egzozlar, Korumalar, hArac, k, l, prefs());
 }
 
 void GameManager::Kamberci() {

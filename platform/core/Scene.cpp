@@ -91,6 +91,26 @@ void Scene::forEachComponent(SceneObject& object, const std::function<void(Compo
 // Components on hidden objects wait for their first showing before they are woken, so a
 // hidden panel's controller starts when the panel is first shown. One that is already awake got
 // its hooks when an earlier awake showed its object or added it.
+std::vector<SceneObject*> Scene::findObjectsWithTag(std::string_view tag) const {
+    std::vector<SceneObject*> found;
+    std::vector<SceneObject*> open{root_.get()};
+    while (!open.empty()) {
+        SceneObject* object = open.back();
+        open.pop_back();
+        if (!object->activeInHierarchy()) {
+            continue;
+        }
+        if (object != root_.get() && object->tag() == tag) {
+            found.push_back(object);
+        }
+        const auto& children = object->children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) {
+            open.push_back(it->get());
+        }
+    }
+    return found;
+}
+
 void Scene::activate() {
     live_ = true;
     for (size_t i = 0; i < components_.size(); ++i) {

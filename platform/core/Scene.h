@@ -88,6 +88,8 @@ public:
         return nullptr;
     }
 
+    // Every shown object with this tag, in scene order.
+    std::vector<SceneObject*> findObjectsWithTag(std::string_view tag) const;
     // Copies an object with its children and components under `parent` (copy-as-child).
     // References inside the copied subtree point at the copies; the copy wakes once complete.
     // A component whose type is not registered cannot be copied: the copy is made without it,

@@ -12,6 +12,7 @@
 
 #include "platform/core/Scene.h"
 #include "platform/input/Controls.h"
+#include "platform/text/Utf8.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Widgets.h"
 #include "platform/window/Digest.h"
@@ -20,6 +21,17 @@
 namespace rs {
 
 namespace {
+
+// A text from outside (a plate typed or edited into the save) is drawn on one line and never
+// handed to the font as invalid UTF-8. A printable text is drawn as it is, so a frame of labels
+// copies none of them.
+const std::string& shownText(const std::string& text, std::string& printable) {
+    if (utf8::isPrintable(text)) {
+        return text;
+    }
+    printable = utf8::printable(text);
+    return printable;
+}
 
 constexpr float pi = 3.14159265358979f;
 
@@ -465,7 +477,9 @@ void WidgetPainter::paintControl(const SceneObject& object, const State& state,
         inside.w -= 2 * pad;
         const float size = state.control->rect.h * 0.45f;
         if (shown.empty() && !editing) {
-            paintText(field->placeholder, inside, {ink.r, ink.g, ink.b, 0.45f * dim}, size, "left");
+            paintText(field->placeholderLabel != nullptr ? field->placeholderLabel->text
+                                                         : field->placeholder,
+                      inside, {ink.r, ink.g, ink.b, 0.45f * dim}, size, "left");
         } else {
             paintText(shown, inside, ink, size, "left");
         }
@@ -479,11 +493,12 @@ void WidgetPainter::paintControl(const SceneObject& object, const State& state,
     }
 }
 
-void WidgetPainter::paintText(const std::string& text, const Rect& rect, const Color& color,
+void WidgetPainter::paintText(const std::string& label, const Rect& rect, const Color& color,
                               float fontSize, const std::string& align) {
-    if (text.empty() || color.a <= 0) {
+    if (label.empty() || color.a <= 0) {
         return;
     }
+    const std::string& text = shownText(label, printable_);
     const Rect r = canvas_.toScreen(rect);
     const float pixels = fontSize * canvas_.uiScale();
     const Font& font = fontFor(pixels);
@@ -536,8 +551,9 @@ void WidgetPainter::paintWorldText(const Text& text) {
     // Laid out at the atlas's largest size, then every glyph corner is placed in the world and
     // projected, so the letters sit on the plate in perspective.
     const Font& font = fonts_.back();
-    const char* begin = text.text.c_str();
-    const char* end = begin + text.text.size();
+    const std::string& shown = shownText(text.text, printable_);
+    const char* begin = shown.c_str();
+    const char* end = begin + shown.size();
     const ImVec2 size = font.font->CalcTextSizeA(font.pixels, FLT_MAX, 0, begin, end);
     const float metresPerPixel = text.fontSize / 100.0f / font.pixels;
     ImDrawList& list = *worldList_;

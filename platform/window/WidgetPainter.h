@@ -102,6 +102,8 @@ private:
     std::vector<PaintedObject> painted_;
     // The points of the fan being drawn, kept between frames so a gauge allocates nothing.
     std::vector<ImVec2> fan_;
+    // A text that had to be made printable before it is drawn.
+    std::string printable_;
     unsigned fontTexture_ = 0;
     bool fontsChanged_ = false;
     const Controls* controls_ = nullptr;

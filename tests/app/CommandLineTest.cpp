@@ -115,14 +115,16 @@ TEST_P(BrokenCityTest, StopsPlayAndAutoplayWithExitOneNamingTheFault) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, BrokenCityTest,
-    testing::Values(BrokenCity{"ParticleRateOfTheLargestFloat",
-                               "\"rate\": 24",
-                               "\"rate\": 3.4e38",
-                               {"component ParticleEffect", "field 'rate'", "3.4e+38"}},
-                    BrokenCity{"BodyMassOfTheLargestFloat",
-                               "\"RigidBody.mass\": 1600",
-                               "\"RigidBody.mass\": 3.4e38",
-                               {"object 'Araclar/Arac0'", "component RigidBody", "field 'mass'"}}),
+    testing::Values(
+        BrokenCity{"ParticleRateOfTheLargestFloat",
+                   "\"rate\": 24",
+                   "\"rate\": 3.4e38",
+                   {"component ParticleEffect", "field 'rate'", "3.4e+38"}},
+        BrokenCity{"BodyMassOfTheLargestFloat",
+                   "\"name\": \"Arac0\", \"position\": [30, 1.0, -8.5], \"rotation\": [0, 90, 0]",
+                   "\"name\": \"Arac0\", \"position\": [30, 1.0, -8.5], \"rotation\": [0, 90, 0], "
+                   "\"set\": {\"RigidBody.mass\": 3.4e38}",
+                   {"object 'Araclar/Arac0'", "component RigidBody", "field 'mass'"}}),
     [](const testing::TestParamInfo<BrokenCity>& row) { return std::string(row.param.name); });
 
 TEST_F(CommandLineTest, ScriptDrivesTheShowroomThroughItsControls) {
@@ -329,11 +331,16 @@ TEST_F(CommandLineTest, ContentDirPlaysTheScenesOfThatFolderBeforeTheEnvironment
 
 TEST_F(CommandLineTest, HelpListsEveryScriptActionAndTheContentFolder) {
     Outcome run = roadside("--help");
-    for (const char* word :
-         {"--content-dir", "ROADSIDE_CONTENT_DIR", "frames N", "seconds S", "click PATH",
-          "hold PATH", "release PATH", "drag PATH DX DY", "slider PATH VALUE", "text PATH TEXT",
-          "key NAME down|up", "print PATH", "shown PATH", "color PATH", "where PATH", "speed PATH",
-          "pref KEY", "quit"}) {
+    for (const char* word : {"--content-dir",     "ROADSIDE_CONTENT_DIR",
+                             "frames N",          "seconds S",
+                             "click PATH",        "hold PATH",
+                             "release PATH",      "drag PATH DX DY",
+                             "slider PATH VALUE", "text PATH TEXT",
+                             "key NAME down|up",  "print PATH",
+                             "shown PATH",        "color PATH",
+                             "where PATH",        "speed PATH",
+                             "texture PATH",      "wheels PATH",
+                             "pref KEY",          "quit"}) {
         EXPECT_NE(run.out.find(word), std::string::npos) << word;
     }
 }

@@ -24,16 +24,15 @@
 #include "platform/physics/TriggerVolume.h"
 #include "platform/render/Animator.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/store/MemoryPrefBackend.h"
 #include "platform/ui/Widgets.h"
 #include "platform/vehicle/TrailerCoupling.h"
 #include "platform/vehicle/VehicleController.h"
 #include "state/Keys.h"
+#include "tests/app/CityScene.h"
 
 namespace rs {
 namespace {
 
-constexpr double frame = 1.0 / 60.0;
 constexpr int missionCount = 25;
 
 float flatDistance(Vec3 a, Vec3 b) {
@@ -98,28 +97,7 @@ void forEachObject(SceneObject& o, const std::function<void(SceneObject&)>& fn) 
     }
 }
 
-// The driving scene as the garage hands over to it, with the save holding `saved`.
-class City {
-public:
-    explicit City(std::vector<PrefEntry> saved = {})
-        : game(options(), log, std::make_unique<MemoryPrefBackend>(std::move(saved))) {
-        game.runtime().setFramesWaitForLoads(true);
-        std::string error;
-        EXPECT_TRUE(game.start(error)) << error;
-        EXPECT_TRUE(game.runtime().loadScene(Game::drivingScene, error)) << error;
-        game.runtime().step(frame);
-        manager = game.runtime().activeScene()->findObjectOfType<GameManager>();
-    }
-    static GameOptions options() {
-        GameOptions o;
-        o.culture = "en-US";
-        return o;
-    }
-
-    Log log;
-    Game game;
-    GameManager* manager = nullptr;
-};
+using City = test::CityScene;
 
 TEST(DrivingSceneTest, VehiclesInTheGaragesOrderCarryTheCheckedTunings) {
     std::ifstream in(std::string(ROADSIDE_CONTENT_DIR) + "/vehicle-tuning.json");

@@ -1,6 +1,7 @@
 // Garage start-up: first-launch defaults, the restored vehicle and paint, and damaged saves.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -88,7 +89,7 @@ TEST(GarageStartup, FirstLaunchDoesNotRestoreThePaintRecord) {
     h.start();
 
     EXPECT_EQ(paint(h, 0).color, before.color);
-    EXPECT_EQ(paint(h, 0).mainTexture, nullptr);
+    EXPECT_EQ(paint(h, 0).mainTexture, h.engine.assets.find<Texture>("Plain"));
 }
 
 TEST(GarageStartup, LaterStartUpsKeepTheSavedValuesInsteadOfDefaults) {
@@ -144,7 +145,7 @@ TEST(GarageStartup, PaintRecordIsRestoredOnTheSelectedVehicle) {
         const char* texture;
     };
     const Case cases[] = {
-        {"plain finish keeps the saved colour", 12, {0.25f, 0.5f, 0.75f, 1}, nullptr},
+        {"plain finish keeps the saved colour", 12, {0.25f, 0.5f, 0.75f, 1}, "Plain"},
         {"first wrap", 0, {1, 1, 1, 1}, "Wrap0"},
         {"last wrap", 11, {1, 1, 1, 1}, "Wrap11"},
         {"never saved reads as wrap 0", std::nullopt, {1, 1, 1, 1}, "Wrap0"},
@@ -162,16 +163,30 @@ TEST(GarageStartup, PaintRecordIsRestoredOnTheSelectedVehicle) {
         h.start();
 
         EXPECT_EQ(paint(h, 4).color, c.color);
-        const Texture* expected =
-            c.texture == nullptr ? nullptr : h.engine.assets.find<Texture>(c.texture);
-        EXPECT_EQ(paint(h, 4).mainTexture, expected);
+        EXPECT_EQ(paint(h, 4).mainTexture, h.engine.assets.find<Texture>(c.texture));
         EXPECT_EQ(paint(h, 0).color, other.color);
-        EXPECT_EQ(paint(h, 0).mainTexture, nullptr);
+        EXPECT_EQ(paint(h, 0).mainTexture, h.engine.assets.find<Texture>("Plain"));
     }
 }
 
 // An edited or damaged save: start-up still ends on a vehicle it can show, says what it
 // skipped, and (under ASan) never reads past a list.
+// An edited paint record: a channel that is no number from 0 to 1 reads as the missing 0, so the
+// record saved at start-up holds numbers again.
+TEST(GarageStartup, APaintChannelOutsideItsRangeNeverReachesTheMaterialOrTheStore) {
+    GarageHarness h({{"ilkkit", 1},
+                     {"CarColorRed", std::nanf("")},
+                     {"CarColorGreen", 7.0f},
+                     {"CarColorBlue", 0.5f},
+                     {"KayitKaplama", 12}});
+    h.start();
+
+    EXPECT_EQ(h.boya(0).color, (Color{0, 0, 0.5f, 1}));
+    EXPECT_EQ(h.prefs().getFloat("CarColorRed"), 0);
+    EXPECT_EQ(h.prefs().getFloat("CarColorGreen"), 0);
+    EXPECT_EQ(h.capture.errors().size(), 2u);
+}
+
 TEST(GarageStartup, OutOfRangeSavedIndicesAreLoggedAndSkipped) {
     struct Case {
         const char* name;

@@ -744,6 +744,98 @@ std::string nested(int levels) {
     return R"({"objects": [)" + open + close + "]}";
 }
 
+// Template files a scene includes: written beside the scene file for one test.
+class SceneIncludeTest : public SceneFileTest {
+public:
+    ~SceneIncludeTest() override {
+        for (const std::string& file : written_) {
+            std::error_code ignored;
+            std::filesystem::remove(file, ignored);
+        }
+    }
+    // Writes `text` as a file beside the scene and gives the name a scene includes it by.
+    std::string include(const std::string& suffix, const std::string& text) {
+        std::string file = path + "." + suffix + ".json";
+        std::ofstream(file) << text;
+        written_.push_back(file);
+        return std::filesystem::path(file).filename().string();
+    }
+    static std::string sceneIncluding(const std::string& names, const std::string& own = "{}") {
+        return R"({"include": [)" + names + R"(], "templates": )" + own + R"(,
+          "objects": [{"name": "Shop", "components": [{"type": "Counter"}]},
+            {"use": "Row", "name": "Row0"}, {"use": "Row", "name": "Row1"}]})";
+    }
+    std::string quoted(const std::string& name) { return "\"" + name + "\""; }
+
+private:
+    std::vector<std::string> written_;
+};
+
+TEST_F(SceneIncludeTest, TemplatesOfAnIncludedFileBuildLikeTheScenesOwn) {
+    std::string rows = include("rows", R"({"templates": {
+        "Badge": {"components": [{"type": "Text", "text": "badge"}]},
+        "Row": {"children": [{"use": "Badge", "name": "Badge"}],
+                "components": [{"type": "Counter"}]}}})");
+    std::string error;
+    ASSERT_TRUE(load(sceneIncluding(quoted(rows)), error)) << error;
+
+    EXPECT_EQ(component<Text>("Row1/Badge").text, "badge");
+    EXPECT_NE(h.scene().find("Row0")->getComponent<Counter>(), nullptr);
+}
+
+TEST_F(SceneIncludeTest, FaultsNameTheIncludedFileAndAreRefused) {
+    struct Case {
+        const char* name;
+        std::function<std::string(SceneIncludeTest&)> scene;
+        // Each must be in the error.
+        std::vector<std::string> names;
+    };
+    const std::string row = R"("Row": {"components": [{"type": "Counter"}]})";
+    const Case cases[] = {
+        {"a file that is not there",
+         [](SceneIncludeTest&) { return sceneIncluding(R"("nowhere.json")"); },
+         {"field 'include'", "nowhere.json"}},
+        {"a path out of the scene's folder",
+         [](SceneIncludeTest&) { return sceneIncluding(R"("../rows.json")"); },
+         {"field 'include'", "inside the scene's folder"}},
+        {"an absolute path",
+         [](SceneIncludeTest&) { return sceneIncluding(R"("/etc/hostname")"); },
+         {"field 'include'", "inside the scene's folder"}},
+        {"a file of objects",
+         [row](SceneIncludeTest& t) {
+             return sceneIncluding(
+                 t.quoted(t.include("objects", "{\"objects\": [], \"templates\": {" + row + "}}")));
+         },
+         {"objects.json", "'objects'"}},
+        {"a template the scene has too",
+         [row](SceneIncludeTest& t) {
+             return sceneIncluding(t.quoted(t.include("twice", "{\"templates\": {" + row + "}}")),
+                                   "{" + row + "}");
+         },
+         {"template 'Row'", "twice.json"}},
+        {"a template that uses one nowhere defined",
+         [](SceneIncludeTest& t) {
+             return sceneIncluding(
+                 t.quoted(t.include("broken", R"({"templates": {"Row": {"use": "Rowe"}}})")));
+         },
+         {"broken.json", "templates/Row", "'Rowe'"}},
+        {"no JSON",
+         [](SceneIncludeTest& t) {
+             return sceneIncluding(t.quoted(t.include("bad", "{\"templates\"")));
+         },
+         {"bad.json", "not a JSON object"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        EXPECT_FALSE(load(c.scene(*this), error));
+        EXPECT_NE(error.find(path), std::string::npos) << error;
+        for (const std::string& name : c.names) {
+            EXPECT_NE(error.find(name), std::string::npos) << "'" << name << "' not in: " << error;
+        }
+    }
+}
+
 TEST_F(SceneFileTest, SixtyFourLevelsLoadAndTheSixtyFifthIsRefusedByName) {
     std::string error;
     EXPECT_TRUE(load(nested(64), error)) << error;

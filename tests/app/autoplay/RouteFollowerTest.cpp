@@ -1,6 +1,6 @@
 // Route follower on a simple bicycle model: lane keeping, slowing for corners, stopping on the
 // spot.
-#include "app/RouteFollower.h"
+#include "app/autoplay/RouteFollower.h"
 
 #include <gtest/gtest.h>
 

@@ -11,10 +11,12 @@ namespace rs {
 
 // What the follower asks of the vehicle this frame. Steering is -1 (full left) to 1 (full
 // right), a positive value turning a vehicle that faces +z towards +x.
+// The pedals act in the gear's direction: with `reverse` the throttle drives backwards.
 struct DriveDemand {
     float throttle = 0;
     float brake = 0;
     float steer = 0;
+    bool reverse = false;
 };
 
 class RouteFollower {
@@ -45,11 +47,21 @@ public:
     // A new route: the guide's polyline along the road centre lines, ending at `destination`,
     // which lies in the lane the follower arrives in. The path keeps to the lane on the right.
     void setRoute(const std::vector<Vec3>& polyline, Vec3 destination);
+    // The lane path setRoute follows for a route.
+    std::vector<Vec3> lanePath(const std::vector<Vec3>& polyline, Vec3 destination) const;
+    // A path laid out already, in whatever lane it keeps; it ends where the vehicle stops.
+    void setPath(std::vector<Vec3> path);
     bool hasRoute() const { return path_.size() >= 2; }
+    // The cruising speed of the paths set from now on.
+    void setCruise(float kmh) { settings_.cruiseKmh = kmh; }
 
     // The demand for a vehicle at `position` facing `forward` (any length) at `speedKmh`.
     // Progress along the path only moves forwards, so a loop in the route is driven in order.
     DriveDemand drive(Vec3 position, Vec3 forward, float speedKmh);
+
+    // Where the path leads from `position`: its point `ahead` metres beyond the point nearest
+    // to `position`, searched from where the vehicle last was on it.
+    Vec3 leadPoint(Vec3 position, float ahead) const;
 
     // Path length still ahead of the vehicle's last projected position, in metres.
     float remaining() const;
@@ -59,6 +71,11 @@ public:
     const std::vector<Vec3>& path() const { return path_; }
 
 private:
+    struct Projection {
+        std::size_t segment;
+        float along;
+    };
+    Projection nearest(Vec3 position) const;
     void project(Vec3 position);
     Vec3 pointAt(float distance) const;
     float speedLimitAt(float distance) const;

@@ -1,4 +1,5 @@
-// Autoplay: a bot that plays from wherever the save stands, only through what a player can do.
+// Autoplay: a bot that plays whole missions from wherever the save stands, only through what a
+// player can do.
 #pragma once
 
 #include <cstdint>
@@ -11,18 +12,20 @@ namespace rs {
 class Game;
 
 struct AutoplayOptions {
-    // Missions to play before the bot stops.
+    // Missions to complete before the bot stops.
     int missions = 1;
     // Varies how the bot drives (its cruising speed); the same seed plays the same run.
     std::uint64_t seed = 0;
 };
 
-// In the garage the bot picks the highest open mission and presses its button; in the city it
-// follows the route guide to the mission's slot along the lane on the right, slowing for the
-// corners, and stops in the slot until the park button shows. It prints one line per event.
-// Exit codes: 0 the missions were played (in this build a mission ends at the park button), 1 the
-// bot made no progress for 5 minutes of game time (the line says where and after what), or the
-// game reached a scene it could not start.
+// In the garage the bot picks the highest open mission and presses its button. In the city it
+// follows the route guide to the mission's slot in the lane on the right, turning round where
+// the route starts behind it and refuelling at the fuel station when the gauge runs low; parks,
+// presses the park button, does the task on its panel (or hitches the trailer and delivers it),
+// waits for the fee's count-up and continues with the next mission in the same scene. It prints
+// one line per event, one per completed mission and a summary at the end.
+// Exit codes: 0 the missions were completed, 1 the bot made no progress for 5 minutes of game
+// time (the line says where and after what), or the game reached a scene it could not start.
 int runAutoplay(Game& game, const AutoplayOptions& options, std::ostream& out);
 
 // The same bot a frame at a time, for whoever steps the game itself (a benchmark timing the

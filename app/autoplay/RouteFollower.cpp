@@ -1,16 +1,18 @@
 // Route follower: lane path from the route, speeds planned back from corners and the stop, pure
 // pursuit.
-#include "app/RouteFollower.h"
+#include "app/autoplay/RouteFollower.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "app/autoplay/Flat.h"
+
 namespace rs {
+
+using namespace flat;
 
 namespace {
 
-constexpr float kmhPerMs = 3.6f;
-constexpr float degrees = 3.14159265f / 180.0f;
 // Points closer than this are one point.
 constexpr float samePoint = 0.5f;
 // Lane points this close to the destination are the step from the road into the slot; the
@@ -26,37 +28,14 @@ constexpr float projectionWindow = 40.0f;
 // Seconds of travel ahead at which the speed plan is read.
 constexpr float anticipation = 0.5f;
 
-struct Flat {
-    float x, z;
-};
-
-Flat flat(Vec3 v) {
-    return {v.x, v.z};
-}
-float length(Flat a) {
-    return std::hypot(a.x, a.z);
-}
-Flat unit(Flat a) {
-    float l = length(a);
-    return l > 0 ? Flat{a.x / l, a.z / l} : Flat{0, 0};
-}
-float dot(Flat a, Flat b) {
-    return a.x * b.x + a.z * b.z;
-}
-// Facing +z, the right-hand side is +x.
-Flat rightOf(Flat d) {
-    return {d.z, -d.x};
-}
-Flat between(Vec3 from, Vec3 to) {
-    return {to.x - from.x, to.z - from.z};
-}
-Vec3 shifted(Vec3 p, Flat by) {
-    return {p.x + by.x, p.y, p.z + by.z};
-}
-
 }  // namespace
 
 void RouteFollower::setRoute(const std::vector<Vec3>& polyline, Vec3 destination) {
+    setPath(lanePath(polyline, destination));
+}
+
+std::vector<Vec3> RouteFollower::lanePath(const std::vector<Vec3>& polyline,
+                                          Vec3 destination) const {
     std::vector<Vec3> centre;
     for (const Vec3& p : polyline) {
         if (centre.empty() || length(between(centre.back(), p)) >= samePoint) {
@@ -67,7 +46,7 @@ void RouteFollower::setRoute(const std::vector<Vec3>& polyline, Vec3 destination
         centre.pop_back();
     }
 
-    path_.clear();
+    std::vector<Vec3> path;
     const float offset = settings_.laneOffset;
     for (std::size_t i = 0; i < centre.size(); ++i) {
         Flat in = i > 0 ? unit(between(centre[i - 1], centre[i])) : Flat{0, 0};
@@ -79,17 +58,27 @@ void RouteFollower::setRoute(const std::vector<Vec3>& polyline, Vec3 destination
         float bend = 1 + dot(in, out);
         if (bend < 0.2f) {
             // Turning back on itself: the miter would reach far out, so go round the end.
-            path_.push_back(shifted(centre[i], {rIn.x * offset, rIn.z * offset}));
-            path_.push_back(shifted(centre[i], {rOut.x * offset, rOut.z * offset}));
+            path.push_back(shifted(centre[i], {rIn.x * offset, rIn.z * offset}));
+            path.push_back(shifted(centre[i], {rOut.x * offset, rOut.z * offset}));
         } else {
             float k = offset / bend;
-            path_.push_back(shifted(centre[i], {(rIn.x + rOut.x) * k, (rIn.z + rOut.z) * k}));
+            path.push_back(shifted(centre[i], {(rIn.x + rOut.x) * k, (rIn.z + rOut.z) * k}));
         }
     }
-    while (!path_.empty() && length(between(path_.back(), destination)) < destinationReach) {
-        path_.pop_back();
+    while (!path.empty() && length(between(path.back(), destination)) < destinationReach) {
+        path.pop_back();
     }
-    path_.push_back(destination);
+    path.push_back(destination);
+    return path;
+}
+
+void RouteFollower::setPath(std::vector<Vec3> path) {
+    path_.clear();
+    for (const Vec3& p : path) {
+        if (path_.empty() || length(between(path_.back(), p)) >= samePoint) {
+            path_.push_back(p);
+        }
+    }
 
     along_.assign(path_.size(), 0);
     cornerSpeed_.assign(path_.size(), settings_.cruiseKmh / kmhPerMs);
@@ -115,16 +104,15 @@ float RouteFollower::remaining() const {
     return path_.empty() ? 0 : std::max(0.0f, along_.back() - progress_);
 }
 
-void RouteFollower::project(Vec3 position) {
-    Flat p = flat(position);
+RouteFollower::Projection RouteFollower::nearest(Vec3 position) const {
+    Flat p = of(position);
     float bestDistance = 1e30f;
-    std::size_t bestSegment = segment_;
-    float bestAlong = progress_;
+    Projection best{segment_, progress_};
     for (std::size_t i = segment_; i + 1 < path_.size(); ++i) {
         if (along_[i] > progress_ + projectionWindow) {
             break;
         }
-        Flat a = flat(path_[i]);
+        Flat a = of(path_[i]);
         Flat ab = between(path_[i], path_[i + 1]);
         float len = length(ab);
         float t =
@@ -133,12 +121,23 @@ void RouteFollower::project(Vec3 position) {
         float d = length({p.x - closest.x, p.z - closest.z});
         if (d < bestDistance) {
             bestDistance = d;
-            bestSegment = i;
-            bestAlong = along_[i] + len * t;
+            best = {i, along_[i] + len * t};
         }
     }
-    segment_ = bestSegment;
-    progress_ = std::max(progress_, bestAlong);
+    return best;
+}
+
+void RouteFollower::project(Vec3 position) {
+    Projection at = nearest(position);
+    segment_ = at.segment;
+    progress_ = std::max(progress_, at.along);
+}
+
+Vec3 RouteFollower::leadPoint(Vec3 position, float ahead) const {
+    if (!hasRoute()) {
+        return position;
+    }
+    return pointAt(nearest(position).along + ahead);
 }
 
 // Beyond the end the last leg is carried straight on, so the vehicle stays aimed along the slot.
@@ -178,7 +177,7 @@ DriveDemand RouteFollower::drive(Vec3 position, Vec3 forward, float speedKmh) {
     Vec3 target =
         pointAt(progress_ + settings_.lookAheadMetres + settings_.lookAheadSeconds * speed);
 
-    Flat heading = unit(flat(forward));
+    Flat heading = unit(of(forward));
     Flat toTarget = between(position, target);
     float reach = std::max(length(toTarget), 1.0f);
     Flat aim = unit(toTarget);
