@@ -41,7 +41,8 @@ void VehicleController::describe(Describe<VehicleController>& d) {
         .bind("engineOnAtStart", &VehicleController::engineOnAtStart)
         .optional()
         .op("GearUp", &VehicleController::shiftUp)
-        .op("GearDown", &VehicleController::shiftDown);
+        .op("GearDown", &VehicleController::shiftDown)
+        .op("Reverse", &VehicleController::selectReverse);
 }
 
 VehicleController* VehicleController::current() {
@@ -120,6 +121,12 @@ int VehicleController::gear() {
 void VehicleController::shiftUp() {
     if (VehicleDynamics* d = dynamics()) {
         d->shiftUp();
+    }
+}
+
+void VehicleController::selectReverse() {
+    if (gear() == 1) {
+        shiftDown();
     }
 }
 

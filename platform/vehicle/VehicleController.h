@@ -67,6 +67,9 @@ public:
     int gear();
     void shiftUp();
     void shiftDown();
+    // Reverse, as gear down from first engages it (at walking pace, in the semi-automatic box);
+    // from any other gear it does nothing, so a press at speed never drops a gear.
+    void selectReverse();
 
     // What the driver does, until the next call: throttle, brake and handbrake 0..1, steer -1
     // (left) .. 1 (right), boost 0..1. A vehicle that is not drivable ignores it.
