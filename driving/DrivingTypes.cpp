@@ -3,6 +3,7 @@
 
 #include "driving/ArkaParkManager.h"
 #include "driving/GameManager.h"
+#include "driving/GostergeManager.h"
 #include "driving/HeadlightButton.h"
 #include "driving/OnParkManager.h"
 #include "platform/core/ComponentRegistry.h"
@@ -11,6 +12,7 @@ namespace rs {
 
 void registerDrivingTypes(ComponentRegistry& registry) {
     registry.add<GameManager>("GameManager");
+    registry.add<GostergeManager>("GostergeManager");
     registry.add<ArkaParkManager>("ArkaParkManager");
     registry.add<OnParkManager>("OnParkManager");
     registry.add<HeadlightButton>("HeadlightButton");

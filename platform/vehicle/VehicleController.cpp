@@ -113,6 +113,11 @@ void VehicleController::setSemiAutomatic(bool on) {
     }
 }
 
+float VehicleController::takeImpact() {
+    VehicleDynamics* d = dynamics();
+    return d == nullptr ? 0.0f : d->takeImpact();
+}
+
 int VehicleController::gear() {
     VehicleDynamics* d = dynamics();
     return d == nullptr ? 1 : d->gear();

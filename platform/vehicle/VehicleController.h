@@ -54,6 +54,9 @@ public:
     float speedKmh();
     float forwardSpeedKmh();
 
+    // The hardest knock since the last call (VehicleDynamics::takeImpact), in m/s.
+    float takeImpact();
+
     bool engineRunning();
     // Nothing while the engine runs; otherwise it cranks for the tuning's start-up seconds of
     // game time, then runs.

@@ -472,7 +472,7 @@ void SceneRenderer::drawShadowMap(const glm::vec3& eye, const glm::vec3& forward
     casters_.clear();
     for (const Item& item : items_) {
         if (!item.transparent && item.shape != PrimitiveShape::Plane &&
-            frustum.containsSphere(item.centre, item.radius)) {
+            item.shape != PrimitiveShape::Bay && frustum.containsSphere(item.centre, item.radius)) {
             casters_.push_back(&item);
         }
     }
