@@ -107,7 +107,7 @@ ControlAnswer Controls::pressByKey(SceneObject& target, int& pointerId) {
     if (answer.answered()) {
         // Above every id a finger, the mouse or a script could take.
         pointerId = 1 << 20;
-        while (router_.holds(pointerId)) {
+        while (router_.holdsPointer(pointerId)) {
             ++pointerId;
         }
         router_.press(target, pointerId);
@@ -116,7 +116,7 @@ ControlAnswer Controls::pressByKey(SceneObject& target, int& pointerId) {
 }
 
 void Controls::releaseByKey(int pointerId) {
-    if (Scene* scene = runtime_.activeScene(); scene != nullptr && router_.holds(pointerId)) {
+    if (Scene* scene = runtime_.activeScene(); scene != nullptr && router_.holdsPointer(pointerId)) {
         SceneObject* target = router_.heldBy(*scene, pointerId);
         router_.lift(*scene, pointerId,
                      target != nullptr && reach(target, ControlKind::Pointer).answered());

@@ -48,7 +48,7 @@ public:
     float y(int pointerId) const;
 
     // A path pointer with this id is down; the object it holds.
-    bool holds(int pointerId) const { return find(pointerId, true) != nullptr; }
+    bool holdsPointer(int pointerId) const { return find(pointerId, true) != nullptr; }
     SceneObject* heldBy(const Scene& scene, int pointerId) const;
 
     // A device has used this pointer id (the window's mouse once it moved).
@@ -105,6 +105,8 @@ private:
     public:
         explicit Outbox(const CanvasLayout& layout) : layout_(layout) {}
         void add(SceneObject* to, PointerHook hook, const PointerEvent& e);
+        // The exits and enters of the pointer moving from over `was` to over `now`.
+        void hoverChange(SceneObject* was, SceneObject* now, const PointerEvent& e);
         void send();
 
     private:
@@ -114,7 +116,7 @@ private:
             PointerEvent e;
         };
         const CanvasLayout& layout_;
-        std::array<Letter, 8> letters_{};
+        std::array<Letter, 32> letters_{};
         size_t count_ = 0;
     };
 

@@ -7,6 +7,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/EventTrigger.h"
 #include "platform/ui/Icon.h"
+#include "platform/ui/MovingWidgets.h"
 #include "platform/ui/PauseButton.h"
 #include "platform/ui/SpringBack.h"
 #include "platform/ui/StartActions.h"
@@ -29,6 +30,7 @@ void registerUiTypes(ComponentRegistry& registry) {
     registry.add<Backdrop>("Backdrop");
     registry.add<SpringBack>("SpringBack");
     registry.add<Icon>("Icon");
+    registry.add<MovingWidgets>("MovingWidgets");
 }
 
 }  // namespace rs
