@@ -101,6 +101,28 @@ TEST_F(GarageScripts, CamberSliderMovesAreSavedAndReappliedAfterARestart) {
                   set);
 }
 
+// Short of money for a wrap, the offer's advert pays 4,000 into the garage's money.
+TEST_F(GarageScripts, TheAdvertOfferOfARefusedPurchasePaysIntoTheGarage) {
+    firstLaunchWith(500);
+    Outcome run = roadside("play --headless --script -",
+                           "seconds 1\n"
+                           "click Canvas/ModifyBTN\n"
+                           "frames 1\n"
+                           "click Canvas/ModifyUI/Menu/Kaplama\n"
+                           "click Canvas/ModifyUI/Paneller/KaplamaPanel/Kaplama2\n"
+                           "click Canvas/BuyBtn\n"
+                           "shown Canvas/ReklamPanel\n"
+                           "click Canvas/ReklamPanel/ReklamBtn\n"
+                           "seconds 40\n"
+                           "pref Para\n"
+                           "print Canvas/Header/ParaText\n");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "Canvas/ReklamPanel: shown\n"
+              "Para: 4500\n"
+              "Canvas/Header/ParaText: 4,500\n");
+}
+
 TEST_F(GarageScripts, TheSecondLaunchShowsTheSameUnwrappedPaintAsTheFirst) {
     const std::string look =
         "Showroom/Vehicles/Vehicle0/Kasa: Plain\n"
