@@ -105,7 +105,7 @@ TEST_F(GarageScripts, CamberSliderMovesAreSavedAndReappliedAfterARestart) {
 TEST_F(GarageScripts, TheAdvertOfferOfARefusedPurchasePaysIntoTheGarage) {
     firstLaunchWith(500);
     Outcome run = roadside("play --headless --script -",
-                           "seconds 1\n"
+                           "seconds 1.5\n"
                            "click Canvas/ModifyBTN\n"
                            "frames 1\n"
                            "click Canvas/ModifyUI/Menu/Kaplama\n"
