@@ -4,6 +4,7 @@
 #include <string>
 
 #include "driving/GameManager.h"
+#include "driving/GorevManager.h"
 #include "platform/core/Checked.h"
 #include "platform/core/Describe.h"
 #include "platform/core/Scene.h"
@@ -70,24 +71,30 @@ void GostergeManager::lightSpeedFix() {
     }
 }
 
-// Rebuilt only when the mission or the distance shown changes, so a frame makes no text.
+// Rebuilt only when the mission, its kind or the distance shown changes, so a frame makes no text.
 void GostergeManager::writeGoal() {
     RouteGuide* guide = gameManager == nullptr ? nullptr : gameManager->routeGuide;
+    const GorevManager* gorev = gameManager == nullptr ? nullptr : gameManager->gorevManager;
     const int mission =
         prefs().getInt(keys::FreeAktif) == 1 ? -1 : prefs().getInt(keys::SeciliGorev);
+    const int kind = mission >= 0 && gorev != nullptr ? static_cast<int>(gorev->HangiPanel) : -1;
     std::string distance = mission >= 0 && guide != nullptr && guide->guiding()
                                ? RouteIndicator::distanceText(guide->remainingMetres())
                                : std::string();
-    if (mission == shownMission_ && distance == shownDistance_) {
+    if (mission == shownMission_ && kind == shownKind_ && distance == shownDistance_) {
         return;
     }
     shownMission_ = mission;
+    shownKind_ = kind;
     shownDistance_ = std::move(distance);
     if (mission < 0) {
         GorevSatiri->text = "Free drive";
         return;
     }
     GorevSatiri->text = "Mission " + std::to_string(mission + 1);
+    if (kind >= 0) {
+        GorevSatiri->text += std::string(" \u00b7 ") + GorevManager::mesaj(gorev->HangiPanel);
+    }
     if (!shownDistance_.empty()) {
         GorevSatiri->text += " \u00b7 " + shownDistance_;
     }

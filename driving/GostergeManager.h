@@ -25,7 +25,8 @@ public:
     std::vector<Text*> HizSabitYazilari;
     Color AcikRenk{0.3f, 1, 0.4f, 1};
     Color KapaliRenk{0.62f, 0.64f, 0.68f, 0.85f};
-    // "Mission 4 · 420 m": the mission and the distance left to its slot.
+    // "Mission 4 · Change tires! · 420 m": the mission, what it asks and the distance left to its
+    // slot.
     Text* GorevSatiri = nullptr;
     // Optional: the scene's player camera.
     PlayerCamera* Kamera = nullptr;
@@ -44,9 +45,10 @@ private:
     void writeGoal();
 
     int lit_ = -1;
-    // What the goal line shows: the mission (-1 in free drive, -2 before the first frame) and
-    // the distance.
+    // What the goal line shows: the mission (-1 in free drive, -2 before the first frame), its
+    // kind (-1 while none is known) and the distance.
     int shownMission_ = -2;
+    int shownKind_ = -1;
     std::string shownDistance_;
 };
 

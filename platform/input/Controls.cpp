@@ -116,7 +116,8 @@ ControlAnswer Controls::pressByKey(SceneObject& target, int& pointerId) {
 }
 
 void Controls::releaseByKey(int pointerId) {
-    if (Scene* scene = runtime_.activeScene(); scene != nullptr && router_.holdsPointer(pointerId)) {
+    if (Scene* scene = runtime_.activeScene();
+        scene != nullptr && router_.holdsPointer(pointerId)) {
         SceneObject* target = router_.heldBy(*scene, pointerId);
         router_.lift(*scene, pointerId,
                      target != nullptr && reach(target, ControlKind::Pointer).answered());

@@ -12,9 +12,9 @@
 
 #include "platform/core/Scene.h"
 #include "platform/input/Controls.h"
+#include "platform/text/Utf8.h"
 #include "platform/ui/Anchor.h"
 #include "platform/ui/Backdrop.h"
-#include "platform/text/Utf8.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Widgets.h"
 #include "platform/window/Digest.h"
