@@ -166,10 +166,11 @@ void BM_DriveFrame(benchmark::State& state) {
         return;
     }
     game.runtime().addFrameSystem(rs::FrameStage::Render, renderer);
+    // The gas goes down as soon as the black cover over the city's first second lets a finger
+    // through to it.
+    bool held = false;
     for (int i = 0; i < warmUpFrames; ++i) {
-        if (i == warmUpFrames / 2) {
-            game.controls().hold("Canvas/SurusPanel/Gaz");
-        }
+        held = held || game.controls().hold("Canvas/SurusPanel/Gaz").answered();
         game.runtime().step(frame);
     }
     glFinish();

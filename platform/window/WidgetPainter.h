@@ -13,12 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/CanvasLayout.h"
+#include "platform/ui/VectorWidget.h"
 #include "platform/window/Canvas.h"
 #include "platform/window/DrawListRenderer.h"
 #include "platform/window/SceneRenderer.h"
 #include "platform/window/TextureCache.h"
 
 struct ImDrawList;
+struct ImVec2;
 struct ImFont;
 struct ImGuiContext;
 
@@ -81,9 +84,15 @@ private:
 
     void buildFonts(float uiScale);
     void uploadFonts();
-    void paint(const SceneObject& object);
+    void paint(const SceneObject& object, AnchorPoint inherited);
     // Notes what `object` drew from these places in the list on.
     void record(const SceneObject& object, int vertexStart, int indexStart, int commandStart);
+    // A rect of the object being painted, placed by its anchor, in screen pixels.
+    Rect screenRect(const Rect& r) const {
+        return canvas_.toScreen(canvas_.layout.place(r, anchor_));
+    }
+    void paintBackdrop(const Color& color);
+    void paintVector(const VectorWidget& widget);
     void paintImage(const Image& image, const State& state);
     void paintControl(const SceneObject& object, const State& state, const Image* image);
     void paintText(const std::string& text, const Rect& rect, const Color& color, float fontSize,
@@ -97,6 +106,12 @@ private:
     std::vector<Font> fonts_;
     float fontScale_ = 0;
     Canvas canvas_;
+    // The anchor of the object being painted.
+    AnchorPoint anchor_ = AnchorPoint::TopLeft;
+    // What the vector widget being painted draws; kept so a widget drawn every frame (a
+    // minimap) allocates nothing.
+    ShapeList shapes_;
+    std::vector<ImVec2> screenPoints_;
     ImDrawList* list_ = nullptr;
     ImDrawList* worldList_ = nullptr;
     std::vector<PaintedObject> painted_;

@@ -125,10 +125,10 @@ TEST_F(AdsCommandLineTest, WithEveryRequestFailingTheBonusPaysNothingAndTheMissi
               "Para: 5300\n"
               "AdBanner: no such object\n"
               "Canvas/FinishPanel: hidden\n");
-    // The garage is left before its answers come; the city's first loads fail, and so does the
-    // reload after each press of the bonus, which stays pressable with nothing paid.
-    EXPECT_EQ(count(run.err, "Rewarded ad failed to load an ad with error : "), 3u) << run.err;
-    EXPECT_EQ(count(run.err, "interstitial ad failed to load an ad with error : "), 1u) << run.err;
+    // The garage's first loads fail while the player waits out its logo; so do the city's, and
+    // the reload after each press of the bonus, which stays pressable with nothing paid.
+    EXPECT_EQ(count(run.err, "Rewarded ad failed to load an ad with error : "), 4u) << run.err;
+    EXPECT_EQ(count(run.err, "interstitial ad failed to load an ad with error : "), 2u) << run.err;
     EXPECT_EQ(roadside("prefs get Para").out, "5300\n");
 }
 

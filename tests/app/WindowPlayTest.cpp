@@ -83,6 +83,7 @@ TEST_F(WindowPlayTest, GarageScreenshotShowsTheShowroomAndTheMissionList) {
     const fs::path png = dir_ / "garage.png";
     const std::string out = play(
         "seconds 1.5\n"
+        "click ConsentForm/NoConsent\n"
         "print Canvas/Header/ParaText\n"
         "click Canvas/PlayBtn\n",
         "--screenshot '" + png.string() + "' --frames 20 --size 640x360", exitCode);
@@ -109,6 +110,7 @@ TEST_F(WindowPlayTest, MissionZeroFromTheGarageDrivesIntoTheCity) {
     const fs::path png = dir_ / "driving.png";
     const std::string out = play(
         "seconds 1.5\n"
+        "click ConsentForm/NoConsent\n"
         "print Canvas/Header/ParaText\n"
         "click Canvas/PlayBtn\n"
         "click Canvas/MissionPanel/Missions/Mission0\n"
