@@ -204,7 +204,7 @@ private:
         }
         lookAtScreen(*scene);
         letGo();
-        switch (pick({30, 8, 6, 6, 4, 8, 8, 2, 2, 26})) {
+        switch (pick({30, 8, 6, 6, 4, 8, 8, 2, 2, 2, 24})) {
             case 0:
                 onControl(ControlKind::Pointer, [this](const Control& c) { click(c); });
                 break;
@@ -231,6 +231,9 @@ private:
                 break;
             case 8:
                 secondary();
+                break;
+            case 9:
+                lean();
                 break;
             default:
                 break;
@@ -374,6 +377,18 @@ private:
         float steps = uniform(-3, 3);
         game_.controls().scroll(steps);
         did("scroll " + shortestText(steps));
+    }
+
+    // A gamepad's stick or the tilt sensor, anywhere from full left to full right.
+    void lean() {
+        float x = uniform(-1, 1);
+        bool stick = pick({1, 1}) == 0;
+        if (stick) {
+            game_.controls().stick(x);
+        } else {
+            game_.controls().tilt(x);
+        }
+        did(std::string(stick ? "stick " : "tilt ") + shortestText(x));
     }
 
     void secondary() {

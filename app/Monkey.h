@@ -16,10 +16,11 @@ struct MonkeyOptions {
 };
 
 // Each frame the monkey may click, hold, release or drag one of the controls that answer now,
-// set a slider, type into a field, press or let go of a key, press the screen anywhere, scroll
-// or work the secondary button. Stretches of that take turns with stretches in which the autoplay
-// bot plays, the monkey's hand joining in on the screens a mission stops on, so the task panels
-// and the finish panel are reached too. After every frame it checks:
+// set a slider, type into a field, press or let go of a key, press the screen anywhere, scroll,
+// work the secondary button, or lean the stick or the tilt. Stretches of that take turns with
+// stretches in which the autoplay bot plays, the monkey's hand joining in on the screens a
+// mission stops on, so the task panels and the finish panel are reached too. After every frame it
+// checks:
 //   "Para" is 0 or more; "KilitliGorev" is 0 to 24;
 //   while the driving scene runs, "SeciliArac" is 0 to 5 and names an owned vehicle;
 //   in mission mode exactly one mission object is shown;

@@ -28,7 +28,7 @@ using Kind = ControlEvent::Kind;
 
 constexpr const char* header = "roadside recording 1";
 
-constexpr std::array<std::pair<Kind, std::string_view>, 13> kindNames{{
+constexpr std::array<std::pair<Kind, std::string_view>, 16> kindNames{{
     {Kind::Click, "click"},
     {Kind::Hold, "hold"},
     {Kind::Release, "release"},
@@ -42,6 +42,9 @@ constexpr std::array<std::pair<Kind, std::string_view>, 13> kindNames{{
     {Kind::Scroll, "scroll"},
     {Kind::Key, "key"},
     {Kind::Pause, "pause"},
+    {Kind::Stick, "stick"},
+    {Kind::Tilt, "tilt"},
+    {Kind::Screen, "screen"},
 }};
 
 std::string_view nameOf(Kind kind) {
@@ -151,7 +154,11 @@ bool parseEvent(const std::vector<std::string>& f, RecordedEvent& e) {
         case Kind::SecondaryButton:
             return f.size() == 3 && parseUpDown(f[2], e.down);
         case Kind::Scroll:
+        case Kind::Stick:
+        case Kind::Tilt:
             return f.size() == 3 && parseWhole(f[2], e.x);
+        case Kind::Screen:
+            return f.size() == 4 && parseWhole(f[2], e.x) && parseWhole(f[3], e.y);
         case Kind::Key:
             return f.size() == 4 && unescaped(f[2], e.name) && parseUpDown(f[3], e.down);
         case Kind::Pause:
@@ -334,6 +341,16 @@ void Recorder::runFrame(Scene&) {
 }
 
 void Recorder::controlUsed(const ControlEvent& e) {
+    // The window sets the stick, the tilt and the screen every frame: only changes are kept.
+    if (e.kind == Kind::Stick || e.kind == Kind::Tilt || e.kind == Kind::Screen) {
+        std::pair<float, float>& last = e.kind == Kind::Stick  ? stick_
+                                        : e.kind == Kind::Tilt ? tilt_
+                                                               : screen_;
+        if (last == std::pair{e.x, e.y}) {
+            return;
+        }
+        last = {e.x, e.y};
+    }
     out_ << framesRun() << '\t' << nameOf(e.kind);
     switch (e.kind) {
         case Kind::Click:
@@ -360,7 +377,12 @@ void Recorder::controlUsed(const ControlEvent& e) {
             out_ << '\t' << (e.down ? "down" : "up");
             break;
         case Kind::Scroll:
+        case Kind::Stick:
+        case Kind::Tilt:
             out_ << '\t' << shortestText(e.x);
+            break;
+        case Kind::Screen:
+            out_ << '\t' << shortestText(e.x) << '\t' << shortestText(e.y);
             break;
         case Kind::Key:
             out_ << '\t' << escaped(e.name) << '\t' << (e.down ? "down" : "up");
@@ -496,6 +518,15 @@ void Replayer::apply(const RecordedEvent& e) {
             break;
         case Kind::Pause:
             controls.pause();
+            break;
+        case Kind::Stick:
+            controls.stick(e.x);
+            break;
+        case Kind::Tilt:
+            controls.tilt(e.x);
+            break;
+        case Kind::Screen:
+            controls.setScreen(e.x, e.y);
             break;
     }
 }

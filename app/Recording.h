@@ -6,6 +6,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/Game.h"
@@ -98,6 +99,9 @@ private:
     std::uint64_t firstFrame_ = 0;
     double dt_ = -1;
     bool finished_ = false;
+    // The stick, the tilt and the screen as last written, at first as a game starts with them:
+    // centred, on a 1280 x 720 screen.
+    std::pair<float, float> stick_{0, 0}, tilt_{0, 0}, screen_{1280, 720};
 };
 
 // The options a replay makes its game with: the recording's seed, culture and advert settings

@@ -39,6 +39,7 @@ constexpr int wholeGame = missionCount + 2;
 // A whole game burns about half a tank in one scene: it tops up below this, so the fuel station
 // has its part in the run too.
 constexpr float wholeGameRefuelBelow = 0.7f;
+constexpr const char* consentRefusal = "ConsentForm/NoConsent";
 
 }  // namespace
 
@@ -117,12 +118,17 @@ private:
         return " at (" + decimals(p.x, 1) + ", " + decimals(p.y, 1) + ", " + decimals(p.z, 1) + ")";
     }
 
-    // The highest open mission, as the garage's list shows it.
+    // The highest open mission, as the garage's list shows it, once the consent form a first
+    // launch asks first is answered: it lies over the whole garage until then.
     void inGarage() {
         Controls& controls = game_.controls();
         if (Scene* scene = game_.runtime().activeScene(); scene != scene_) {
             scene_ = scene;
             garageVisit();
+        }
+        if (controls.click(consentRefusal).answered()) {
+            event("answers the consent form");
+            return;
         }
         if (stage_ == Stage::Shopping) {
             if (!shopping_->play()) {

@@ -102,6 +102,10 @@ TEST(OneMission, FromAFirstLaunchThroughMissionZeroAndBackToTheGarage) {
     EXPECT_EQ(g.pref("ilkkit"), 1);
     EXPECT_EQ(g.pref("Para"), 5000);
     EXPECT_EQ(g.text("Canvas/Header/ParaText"), "5,000");
+    // A first launch asks for consent over the whole garage first.
+    ASSERT_TRUE(g.until([&] { return g.shown("ConsentForm/Consent"); }));
+    EXPECT_EQ(g.refusal("Canvas/PlayBtn"), "covered");
+    ASSERT_TRUE(g.click("ConsentForm/Consent"));
 
     // 2. Mission 0 picked: the hand-over keys at once, the loading panel 0.1 s later.
     ASSERT_TRUE(g.click("Canvas/PlayBtn"));
@@ -168,6 +172,8 @@ seconds 1
     ASSERT_TRUE(g.click("Canvas/ParkEt"));
     g.seconds(0.1);
     ASSERT_TRUE(g.shown(aku));
+    // For its first second the panel is not yet where a finger reaches its cables.
+    g.seconds(0.9);
     EXPECT_FALSE(g.shown("Canvas/FinishPanel"));
     ASSERT_TRUE(g.click(std::string(aku) + "/KirmiziKablo"));
     ASSERT_TRUE(g.click(std::string(aku) + "/MaviKablo"));
