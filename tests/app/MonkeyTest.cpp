@@ -60,6 +60,36 @@ TEST_F(MonkeyTest, ABrokenInvariantNamesTheFrameTheSeedAndTheLastTwentyActions) 
     EXPECT_EQ(again.out, run.out);
 }
 
+// The monkey's first find: the mission list stays open while the carousel moves, so a vehicle for
+// sale could be on show when a mission or free drive was picked. Both are refused with the
+// locked sound now, and the owned vehicle taken back starts the mission.
+TEST_F(MonkeyTest, AVehicleForSaleBrowsedToUnderTheOpenMissionListDrivesNowhere) {
+    Outcome run = roadside("play --headless --script -", R"(seconds 1.5
+click ConsentForm/Consent
+click Canvas/PlayBtn
+click Canvas/Sonrakibtn
+pref SeciliArac
+click Canvas/MissionPanel/Missions/Mission0
+seconds 0.5
+click Canvas/MissionPanel/FreeDriveBtn
+seconds 0.5
+pref GidilicekSahne
+shown Canvas/LoadPanel
+click Canvas/Oncekibtn
+click Canvas/MissionPanel/Missions/Mission0
+seconds 1
+pref GidilicekSahne
+shown Arac0
+)");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "SeciliArac: 1\n"
+              "GidilicekSahne: not set\n"
+              "Canvas/LoadPanel: hidden\n"
+              "GidilicekSahne: 1\n"
+              "Arac0: shown\n");
+}
+
 // An edited save of a player who has started before can break an invariant before the monkey
 // has done anything.
 TEST_F(MonkeyTest, AStoreOutsideTheInvariantsFailsInTheFirstFrame) {

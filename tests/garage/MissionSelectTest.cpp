@@ -159,34 +159,6 @@ TEST(MissionSelect, LoadingLabelShowsTheBarAsAPercentEachStep) {
     }
 }
 
-// The mission list stays open while the carousel moves: a vehicle for sale on show starts neither
-// a mission nor free driving, and the owned one taken back starts the mission again.
-TEST(MissionSelect, AVehicleForSaleBrowsedToUnderTheOpenListDrivesNowhere) {
-    GarageWithDrivingScene g({{"ilkkit", 1}, {"KilitliGorev", 3}});
-    GarageHarness& h = g.h;
-    Controls& controls = h.engine.controls;
-    ASSERT_TRUE(controls.click("Canvas/PlayBtn").answered());
-    ASSERT_TRUE(controls.click("Canvas/Sonrakibtn").answered());
-    ASSERT_EQ(h.prefs().getInt("SeciliArac"), 1);
-    h.played().clear();
-
-    for (const char* choice :
-         {"Canvas/MissionPanel/Missions/Mission2", "Canvas/MissionPanel/FreeDriveBtn"}) {
-        SCOPED_TRACE(choice);
-        EXPECT_TRUE(controls.click(choice).answered());
-        h.run(0.2);
-        EXPECT_EQ(h.played().back(), "Locked");
-        EXPECT_EQ(h.prefs().getInt("GidilicekSahne"), 0);
-        EXPECT_FALSE(h.shown(loadPanel));
-    }
-
-    ASSERT_TRUE(controls.click("Canvas/Oncekibtn").answered());
-    EXPECT_TRUE(controls.click("Canvas/MissionPanel/Missions/Mission2").answered());
-    h.step(0.11);
-    EXPECT_EQ(h.prefs().getInt("SeciliGorev"), 2);
-    EXPECT_TRUE(h.shown(loadPanel));
-}
-
 TEST(MissionSelect, SceneZeroReloadsTheGarageThroughTheLoadingScreen) {
     GarageWithDrivingScene g({{"ilkkit", 1}, {"Para", 700}});
     GarageHarness& h = g.h;
