@@ -129,7 +129,7 @@ void VehicleSpec::describe(Describe<VehicleSpec>& d) {
     d.bind("wheelRadius", &VehicleSpec::wheelRadius).optional().range(0.1, 2);
     d.bind("axleHeight", &VehicleSpec::axleHeight).optional().range(-3, 3);
     d.bind("axleShift", &VehicleSpec::axleShift).optional().range(-10, 10);
-    d.bind("suspensionDistance", &VehicleSpec::suspensionDistance).optional().range(0, 2);
+    d.bind("suspensionDistance", &VehicleSpec::suspensionDistance).optional().range(0.05, 0.6);
     d.bind("suspensionStiffness", &VehicleSpec::suspensionStiffness).optional().range(1, 1000);
     d.bind("suspensionDamping", &VehicleSpec::suspensionDamping).optional().range(0, 10);
     d.bind("grip", &VehicleSpec::grip).optional().range(0.05, 10);
@@ -305,6 +305,15 @@ float VehicleDynamics::steerAngle() const {
 
 void VehicleDynamics::fixedStep(float dt) {
     velocity_ = fromBullet(chassis_.bullet().getLinearVelocity());
+    // A chassis its world put back after it left the finite numbers leaves its wheels' spin
+    // behind; they start again from still.
+    for (int i = 0; i < wheelCount; ++i) {
+        btWheelInfo& wheel = action_->vehicle_.getWheelInfo(i);
+        if (!std::isfinite(wheel.m_rotation) || !std::isfinite(wheel.m_deltaRotation)) {
+            wheel.m_rotation = 0;
+            wheel.m_deltaRotation = 0;
+        }
+    }
     runStarter(dt);
     float forward = forwardSpeedKmh() / kmhPerMs;
     chooseGear(forward, dt);

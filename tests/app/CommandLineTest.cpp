@@ -125,6 +125,31 @@ INSTANTIATE_TEST_SUITE_P(
                                {"object 'Araclar/Arac0'", "component RigidBody", "field 'mass'"}}),
     [](const testing::TestParamInfo<BrokenCity>& row) { return std::string(row.param.name); });
 
+// A sound slider of the widest range a scene may give, dragged to both ends: the level saved is
+// each end, never NaN (which the save would keep as nothing).
+TEST_F(CommandLineTest, SoundSliderOfTheWidestRangeSavesAFiniteLevelAtEitherEnd) {
+    fs::path content = contentCopy();
+    std::string scene = slurp(content / "driving.json");
+    const std::string range = "\"minValue\": 0.0001, \"maxValue\": 1,";
+    ASSERT_NE(scene.find(range), std::string::npos);
+    scene.replace(scene.find(range), range.size(), "\"minValue\": -3.4e38, \"maxValue\": 3.4e38,");
+    std::ofstream(content / "driving.json") << scene;
+
+    Outcome run = roadside("play --headless --script - --content-dir '" + content.string() + "'",
+                           "seconds 1.5\n"
+                           "click Canvas/PlayBtn\n"
+                           "click Canvas/MissionPanel/Missions/Mission0\n"
+                           "seconds 2.5\n"
+                           "click Canvas/PauseBtn\n"
+                           "drag Canvas/PausePanel/SesSlider -1000 0\n"
+                           "pref SesDuzeyi\n"
+                           "drag Canvas/PausePanel/SesSlider 2000 0\n"
+                           "pref SesDuzeyi\n");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "SesDuzeyi: -3.4e+38\nSesDuzeyi: 3.4e+38\n");
+    EXPECT_EQ(roadside("prefs get SesDuzeyi").out, "3.4e+38\n");
+}
+
 TEST_F(CommandLineTest, ScriptDrivesTheShowroomThroughItsControls) {
     Outcome run = roadside("play --headless --script -",
                            "frames 2\n"

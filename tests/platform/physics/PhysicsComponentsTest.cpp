@@ -1,12 +1,15 @@
 // Physics components in scenes built in code: bodies join the world at activation, volumes report
 // to their object's components once per fixed step, and a paused game steps nothing.
+#include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsBody.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
@@ -127,6 +130,33 @@ TEST_F(PhysicsScene, AHiddenBodyLeavesTheWorldAndComesBackWhereItsObjectWasPut) 
     EXPECT_GT(o.worldPosition().y, 99);
 }
 
+// What a force past anything the solver can hold does to a body (a torn joint, a runaway
+// spring): its velocity turns to NaN inside one step.
+TEST_F(PhysicsScene, ABodyThatLeavesTheFiniteNumbersIsPutBackWhereItStoodAtRestLoggedOnce) {
+    h.start([&](Scene& s) { crate(s, {0, 50, 0}); });
+    SceneObject& o = *h.scene().find("Crate");
+    btRigidBody& bullet = body("Crate").body().bullet();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (int blowUp = 0; blowUp < 2; ++blowUp) {
+        h.steps(30);
+        const Vec3 stood = o.worldPosition();
+        ASSERT_LT(stood.y, 50);
+        bullet.setLinearVelocity(btVector3(nan, nan, nan));
+        h.step(0.02);
+        EXPECT_EQ(o.worldPosition(), stood);
+        EXPECT_EQ(body("Crate").velocity(), Vec3{});
+        // And it falls again from rest: one step of gravity.
+        h.step(0.02);
+        EXPECT_NEAR(body("Crate").velocity().y, -9.81f * 0.02f, 1e-3f);
+        EXPECT_LT(o.worldPosition().y, stood.y);
+    }
+    int resets = 0;
+    for (const LogEntry& e : h.capture.errors()) {
+        resets += e.text.find("'Crate'") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(resets, 1);
+}
+
 TEST_F(PhysicsScene, AHiddenVolumeReportsNothingAndEntersAgainWhenShown) {
     h.start([&](Scene& s) {
         crate(s, {0, 0, 0});
@@ -186,9 +216,9 @@ TEST_F(PhysicsScene, AChildOfABodyStandsWhereTheBodyPutsItAfterEveryStep) {
         std::uint64_t steps = world().steps();
         h.steps(1);
         Vec3 at = crateObject.worldPosition();
-        EXPECT_LT((lamp.worldPosition() - (at + crateObject.worldRotation().rotate({0, 1, 2})))
-                      .length(),
-                  1e-4f);
+        EXPECT_LT(
+            (lamp.worldPosition() - (at + crateObject.worldRotation().rotate({0, 1, 2}))).length(),
+            1e-4f);
         // Five fixed steps fall in six frames.
         EXPECT_EQ(lamp.worldPosition() != before, world().steps() != steps) << "frame " << frame;
     }
