@@ -1,10 +1,12 @@
-// Game types: the services' and the scenes' registrations, in one place.
+// Game types: the services' and the scenes' registrations, and the shared content, in one place.
 #include "app/GameTypes.h"
 
 #include "driving/DrivingTypes.h"
 #include "garage/GarageTypes.h"
+#include "platform/content/AssetLibrary.h"
 #include "platform/nav/NavTypes.h"
 #include "platform/physics/PhysicsTypes.h"
+#include "platform/vehicle/VehicleDynamics.h"
 #include "platform/vehicle/VehicleTypes.h"
 
 namespace rs {
@@ -15,6 +17,13 @@ void registerGameTypes(ComponentRegistry& registry) {
     registerNavTypes(registry);
     registerGarageTypes(registry);
     registerDrivingTypes(registry);
+}
+
+bool loadGameAssets(AssetLibrary& assets, const std::string& contentDir,
+                    std::vector<std::string>& errors) {
+    return assets.loadFile(contentDir + "/assets.json", errors) &&
+           assets.loadRecords<VehicleSpec>(contentDir + "/vehicle-tuning.json", "vehicles",
+                                           "tuning", errors);
 }
 
 }  // namespace rs

@@ -81,10 +81,11 @@ std::string lastLine(const std::string& text) {
 
 struct BrokenCity {
     const char* name;
-    // Text of the shipped driving.json and what replaces it.
+    // Text of the shipped file and what replaces it.
     std::string was;
     std::string becomes;
     std::vector<std::string> names;
+    const char* file = "driving.json";
 };
 
 class BrokenCityTest : public rs::test::RoadsideRun<testing::TestWithParam<BrokenCity>> {};
@@ -94,17 +95,17 @@ class BrokenCityTest : public rs::test::RoadsideRun<testing::TestWithParam<Broke
 TEST_P(BrokenCityTest, StopsPlayAndAutoplayWithExitOneNamingTheFault) {
     const BrokenCity& c = GetParam();
     fs::path content = contentCopy();
-    std::string scene = slurp(content / "driving.json");
-    ASSERT_NE(scene.find(c.was), std::string::npos);
-    scene.replace(scene.find(c.was), c.was.size(), c.becomes);
-    std::ofstream(content / "driving.json") << scene;
+    std::string text = slurp(content / c.file);
+    ASSERT_NE(text.find(c.was), std::string::npos);
+    text.replace(text.find(c.was), c.was.size(), c.becomes);
+    std::ofstream(content / c.file) << text;
 
     for (const char* command : {"play --headless --frames 10", "autoplay"}) {
         SCOPED_TRACE(command);
         Outcome run = roadside(std::string(command) + " --content-dir '" + content.string() + "'");
         EXPECT_EQ(run.exitCode, 1) << run.err;
         std::string last = lastLine(run.err);
-        EXPECT_NE(last.find((content / "driving.json").string()), std::string::npos) << run.err;
+        EXPECT_NE(last.find((content / c.file).string()), std::string::npos) << run.err;
         for (const std::string& name : c.names) {
             EXPECT_NE(last.find(name), std::string::npos) << "'" << name << "' not in: " << last;
         }
@@ -119,10 +120,28 @@ INSTANTIATE_TEST_SUITE_P(
                                "\"rate\": 24",
                                "\"rate\": 3.4e38",
                                {"component ParticleEffect", "field 'rate'", "3.4e+38"}},
-                    BrokenCity{"BodyMassOfTheLargestFloat",
-                               "\"RigidBody.mass\": 1600",
-                               "\"RigidBody.mass\": 3.4e38",
-                               {"object 'Araclar/Arac0'", "component RigidBody", "field 'mass'"}}),
+                    BrokenCity{"VehicleMassOfTheLargestFloat",
+                               "\"VehicleController.tuning.use\": \"Light Pickup\",",
+                               "\"VehicleController.tuning.use\": \"Light Pickup\", "
+                               "\"VehicleController.tuning.mass\": 3.4e38,",
+                               {"object 'Araclar/Arac0'", "component VehicleController",
+                                "field 'tuning.mass'", "not 3.4e+38"}},
+                    BrokenCity{"WheelRadiusOfNothing",
+                               "\"VehicleController.tuning.use\": \"Mini Van\",",
+                               "\"VehicleController.tuning.use\": \"Mini Van\", "
+                               "\"VehicleController.tuning.wheelRadius\": 0,",
+                               {"object 'Araclar/Arac1'", "component VehicleController",
+                                "field 'tuning.wheelRadius'", "from 0.1 to 2"}},
+                    BrokenCity{"TuningNoEntryHas",
+                               "\"VehicleController.tuning.use\": \"Forb Van\",",
+                               "\"VehicleController.tuning.use\": \"Ford Van\",",
+                               {"object 'Araclar/Arac5'", "field 'tuning.use'",
+                                "no tuning named \"Ford Van\""}},
+                    BrokenCity{"TuningFileMassOfTheLargestFloat",
+                               "\"mass\": 2100",
+                               "\"mass\": 3.4e38",
+                               {"'Mini Van'", "field 'tuning.mass'", "not 3.4e+38"},
+                               "vehicle-tuning.json"}),
     [](const testing::TestParamInfo<BrokenCity>& row) { return std::string(row.param.name); });
 
 // A sound slider of the widest range a scene may give, dragged to both ends: the level saved is

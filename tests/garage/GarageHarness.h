@@ -40,8 +40,7 @@ public:
                  culture, std::make_unique<RecordingAudioDevice>()) {
         registerGameTypes(engine.registry);
         std::vector<std::string> errors;
-        EXPECT_TRUE(
-            engine.assets.loadFile(std::string(ROADSIDE_CONTENT_DIR) + "/assets.json", errors));
+        EXPECT_TRUE(loadGameAssets(engine.assets, ROADSIDE_CONTENT_DIR, errors));
         engine.runtime.addScene(
             0, "garage",
             std::make_unique<JsonSceneSource>(std::string(ROADSIDE_CONTENT_DIR) + "/garage.json"));
