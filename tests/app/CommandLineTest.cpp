@@ -1,9 +1,12 @@
 // The roadside executable as testers use it: headless play, scripts, and the prefs command.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -334,6 +337,45 @@ TEST_F(CommandLineTest, ReadOnlySaveIsPlayedWithItsMoneyAndPrefsSetSaysWhyItCann
     EXPECT_EQ(set.exitCode, 3);
     EXPECT_NE(set.err.find("read-only"), std::string::npos) << set.err;
     EXPECT_EQ(slurp(data_ / "prefs.sqlite"), saved);
+}
+
+// Root's save in a directory anyone may write, opened by another user: nothing of it is theirs to
+// read, rename or change, so every command leaves it as it is and says whose it is.
+TEST_F(CommandLineTest, AnotherUsersSaveInASharedDirectoryIsLeftAsItIsAndNamesItsOwner) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "a save of root's opened by another user needs root to set up";
+    }
+    ASSERT_EQ(roadside("prefs set Para int 12345").exitCode, 0);
+    const fs::path save = data_ / "prefs.sqlite";
+    fs::permissions(save, fs::perms(0600));
+    fs::permissions(data_, fs::perms(0777));
+    const std::string saved = slurp(save);
+    // nobody, with no groups of root's.
+    const std::string asNobody = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+
+    Outcome get = roadside("prefs get Para", {}, asNobody);
+    EXPECT_EQ(get.exitCode, 3);
+    EXPECT_EQ(get.out, "");
+    EXPECT_NE(get.err.find(save.string() + " is left alone: it belongs to user 'root' (uid 0)"),
+              std::string::npos)
+        << get.err;
+    Outcome set = roadside("prefs set Para int 1", {}, asNobody);
+    EXPECT_EQ(set.exitCode, 3);
+    EXPECT_NE(set.err.find("user 'root'"), std::string::npos) << set.err;
+    // The game plays from the first-launch values in memory, and says why it saves nothing.
+    Outcome play = roadside("play --headless --script -",
+                            "frames 2\nprint Canvas/Header/ParaText\n", asNobody);
+    EXPECT_EQ(play.exitCode, 0) << play.err;
+    EXPECT_EQ(play.out, "Canvas/Header/ParaText: 5,000\n");
+    EXPECT_NE(play.err.find("is left alone"), std::string::npos) << play.err;
+
+    struct stat after {};
+    ASSERT_EQ(::lstat(save.c_str(), &after), 0);
+    EXPECT_EQ(after.st_uid, 0u);
+    EXPECT_EQ(after.st_mode & 07777, 0600u);
+    EXPECT_EQ(slurp(save), saved);
+    EXPECT_EQ(std::distance(fs::directory_iterator(data_), fs::directory_iterator()), 1);
+    EXPECT_EQ(roadside("prefs get Para").out, "12345\n");
 }
 
 TEST_F(CommandLineTest, SaveLinkedToAFileOutsideLeavesThatFileAloneAndTheGameSaves) {
