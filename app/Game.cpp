@@ -27,10 +27,30 @@ Game::Game(const GameOptions& options, Log& log, std::unique_ptr<PrefBackend> sa
     runtime().random().reseed(options.seed);
     log.info("seed " + std::to_string(options.seed));
     registerGameTypes(engine_.registry);
+    startAdNetwork(options, log);
     runtime().addScene(garageScene, "garage",
                        std::make_unique<JsonSceneSource>(contentDir_ + "/garage.json"));
     runtime().addScene(drivingScene, "driving",
                        std::make_unique<JsonSceneSource>(contentDir_ + "/driving.json"));
+}
+
+// A settings file that will not do is one error, and then every advert request fails, as with a
+// failure rate of 1, whatever the command line asks.
+void Game::startAdNetwork(const GameOptions& options, Log& log) {
+    std::string problem;
+    AdSettings settings = readAdSettings(contentDir_ + "/ads.json", problem);
+    if (!problem.empty()) {
+        log.error(problem);
+    } else if (options.adsFailRate) {
+        settings.network.failureRate = *options.adsFailRate;
+    }
+    adUnits_ = settings.units;
+    adNetwork_ = std::make_unique<LocalAdNetwork>(
+        runtime(), settings.network, options.ads,
+        options.dataDir.empty() ? std::string() : options.dataDir + "/consent");
+    runtime().provide<AdUnits>(adUnits_);
+    runtime().provide<AdService>(*adNetwork_);
+    runtime().provide<ConsentService>(*adNetwork_);
 }
 
 bool Game::start(std::string& error) {

@@ -1,6 +1,7 @@
 // Game types: the services' and the scenes' registrations, and the shared content, in one place.
 #include "app/GameTypes.h"
 
+#include "ads/AdsTypes.h"
 #include "driving/DrivingTypes.h"
 #include "garage/GarageTypes.h"
 #include "platform/content/AssetLibrary.h"
@@ -17,6 +18,7 @@ void registerGameTypes(ComponentRegistry& registry) {
     registerNavTypes(registry);
     registerGarageTypes(registry);
     registerDrivingTypes(registry);
+    registerAdsTypes(registry);
 }
 
 bool loadGameAssets(AssetLibrary& assets, const std::string& contentDir,

@@ -1,12 +1,27 @@
-// Heap allocation counter: replaces the global operator new and delete with counting ones.
+// Heap allocation counter: the C allocator's entry points, counting on their way to glibc's own.
 #include "bench/AllocationCounter.h"
 
+#include <cerrno>
+#include <cstddef>
+
 #include <atomic>
-#include <cstdlib>
-#include <new>
+
+// Every heap allocation of the process ends up in one of these: operator new calls malloc, and
+// Bullet's and SQLite's allocators do too, so counting here misses none of them.
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* block, std::size_t size);
+void* __libc_memalign(std::size_t alignment, std::size_t size);
+void __libc_free(void* block);
+}
 
 namespace {
 std::atomic<long> allocations{0};
+
+void counted() {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+}
 }  // namespace
 
 namespace rs::bench {
@@ -15,25 +30,45 @@ long allocationCount() {
 }
 }  // namespace rs::bench
 
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
+extern "C" {
+
+void* malloc(std::size_t size) noexcept {
+    counted();
+    return __libc_malloc(size);
+}
+
+void* calloc(std::size_t count, std::size_t size) noexcept {
+    counted();
+    return __libc_calloc(count, size);
+}
+
+// Counted whether or not the block moves: a growing buffer is a cost either way.
+void* realloc(void* block, std::size_t size) noexcept {
+    counted();
+    return __libc_realloc(block, size);
+}
+
+void free(void* block) noexcept {
+    __libc_free(block);
+}
+
+void* memalign(std::size_t alignment, std::size_t size) noexcept {
+    counted();
+    return __libc_memalign(alignment, size);
+}
+
+void* aligned_alloc(std::size_t alignment, std::size_t size) noexcept {
+    counted();
+    return __libc_memalign(alignment, size);
+}
+
+int posix_memalign(void** block, std::size_t alignment, std::size_t size) noexcept {
+    counted();
+    void* made = __libc_memalign(alignment, size);
+    if (made == nullptr) {
+        return ENOMEM;
     }
-    throw std::bad_alloc();
+    *block = made;
+    return 0;
 }
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
 }

@@ -4,20 +4,19 @@
 // Reports the frame time per component with an Update for both sizes (a frame's cost follows
 // the components that use each hook, not the size of the scene, so the two must stay within
 // 1.5x of each other), the driving frames as a multiple of real time at 60 frames a second, and
-// the heap allocations of a steady frame, counted by a global operator new (there must be none).
+// the heap allocations of a steady frame, counted by the allocation counter (there must be none).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "app/Game.h"
+#include "bench/AllocationCounter.h"
 #include "platform/Engine.h"
 #include "platform/input/Controls.h"
 #include "platform/physics/RigidBody.h"
@@ -25,28 +24,6 @@
 #include "platform/store/MemoryPrefBackend.h"
 #include "platform/ui/Widgets.h"
 #include "platform/vehicle/VehicleController.h"
-
-namespace {
-
-std::atomic<long long> allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -110,11 +87,11 @@ struct Bench {
 void BM_IdleFrame(benchmark::State& state) {
     const auto objects = static_cast<int>(state.range(0));
     Bench bench(objects);
-    long long before = allocations.load();
+    long long before = rs::bench::allocationCount();
     for (auto _ : state) {
         bench.engine.runtime.step(frame);
     }
-    long long made = allocations.load() - before;
+    long long made = rs::bench::allocationCount() - before;
     const double updaters = objects / 10.0;
     state.counters["updaters"] = updaters;
     state.counters["per_update"] = benchmark::Counter(
@@ -174,9 +151,9 @@ struct City {
             game.controls().hold(gas);
         }
         ++frames;
-        long long before = allocations.load(std::memory_order_relaxed);
+        long long before = rs::bench::allocationCount();
         game.runtime().step(frame);
-        made += allocations.load(std::memory_order_relaxed) - before;
+        made += rs::bench::allocationCount() - before;
         kmh += controller->speedKmh();
     }
 

@@ -30,17 +30,22 @@ struct Loader {
             std::fprintf(stderr, "the shipped assets do not load: %s\n", errors.front().c_str());
             std::abort();
         }
+        // The shipped scenes include the vehicles' templates from beside them.
+        std::filesystem::create_directories(folder);
+        std::filesystem::copy_file(std::string(ROADSIDE_CONTENT_DIR) + "/vehicles.json",
+                                   folder / "vehicles.json",
+                                   std::filesystem::copy_options::overwrite_existing);
         engine.runtime.addScene(0, "fuzz", std::make_unique<rs::JsonSceneSource>(path));
         engine.runtime.setFramesWaitForLoads(true);
     }
 
-    ~Loader() { std::filesystem::remove(path); }
+    ~Loader() { std::filesystem::remove_all(folder); }
 
     rs::Log log;
-    // The loader reads a file, as the game does.
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("roadside-fuzz-scene-" + std::to_string(::getpid()) + ".json"))
-                                 .string();
+    // The loader reads a file, as the game does, in a folder of its own.
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("roadside-fuzz-scene-" + std::to_string(::getpid()));
+    const std::string path = (folder / "scene.json").string();
     rs::Engine engine;
 };
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <map>
@@ -191,9 +192,13 @@ bool deeperThan(const json& doc, size_t limit, std::string& where) {
     return false;
 }
 
+// The file each template was written in, when it is not the scene file itself.
+using TemplateFiles = std::map<std::string, std::string, std::less<>>;
+
 class Builder {
 public:
-    Builder(LoadContext& ctx, const json* templates) : ctx_(ctx), templates_(templates) {}
+    Builder(LoadContext& ctx, const json* templates, const TemplateFiles& files)
+        : ctx_(ctx), templates_(templates), files_(files) {}
 
     // Every template names only templates that exist and none uses itself, so expanding them
     // ends; anything else about a template is checked where it is used.
@@ -207,8 +212,11 @@ public:
         }
         size_t errors = ctx_.errors().size();
         std::map<std::string, std::vector<std::string>> uses;
+        const std::string sceneFile = ctx_.file;
         for (const auto& [name, body] : templates_->items()) {
             ctx_.objectPath = "templates/" + name;
+            auto included = files_.find(name);
+            ctx_.file = included == files_.end() ? sceneFile : included->second;
             if (!body.is_object()) {
                 ctx_.fail("a template is an object like any other in the scene");
                 continue;
@@ -223,6 +231,7 @@ public:
                 }
             }
         }
+        ctx_.file = sceneFile;
         findCycles(uses);
         ctx_.objectPath.clear();
         return ctx_.errors().size() == errors;
@@ -262,7 +271,14 @@ public:
             ctx_.component = p.type->name;
             const size_t errorsAtStart = ctx_.errors().size();
             for (const auto& [key, value] : p.entry->items()) {
-                if (key != "type" && p.type->binding(key) == nullptr) {
+                if (key == "enabled") {
+                    ctx_.field = key;
+                    if (value.is_boolean()) {
+                        p.component->setEnabled(value.get<bool>());
+                    } else {
+                        ctx_.fail("expected true or false");
+                    }
+                } else if (key != "type" && p.type->binding(key) == nullptr) {
                     ctx_.field = key;
                     ctx_.fail("unknown field");
                 }
@@ -1019,6 +1035,7 @@ private:
 
     LoadContext& ctx_;
     const json* templates_;
+    const TemplateFiles& files_;
     std::vector<PendingComponent> pending_;
     // Expanded instances and the paths of built objects, kept until the bindings are read.
     std::deque<json> bodies_;
@@ -1027,6 +1044,76 @@ private:
     size_t objects_ = 0;
     bool full_ = false;
 };
+
+// An included name is a file beside the scene file or in a folder below it: a scene file can
+// never make the loader open anything outside its own content folder.
+bool safeIncludeName(const std::string& name) {
+    if (name.empty() || name.front() == '/' || name.find('\\') != std::string::npos) {
+        return false;
+    }
+    for (const auto& part : std::filesystem::path(name)) {
+        if (part == ".." || part == ".") {
+            return false;
+        }
+    }
+    return true;
+}
+
+// "include": ["vehicles.json"] adds the templates of each listed file to the scene's own. An
+// included file holds only "templates"; a template name given twice, by the scene or by two
+// files, is an error naming both places.
+void includeTemplates(const json& doc, const std::string& scenePath, json& templates,
+                      TemplateFiles& files, LoadContext& ctx) {
+    if (!doc.contains("include")) {
+        return;
+    }
+    const json& list = doc["include"];
+    ctx.field = "include";
+    if (!list.is_array()) {
+        ctx.fail("\"include\" is a list of template files");
+        ctx.field.clear();
+        return;
+    }
+    const std::filesystem::path folder = std::filesystem::path(scenePath).parent_path();
+    for (const json& entry : list) {
+        if (!entry.is_string() || !safeIncludeName(entry.get<std::string>())) {
+            ctx.fail("an included file is named by a relative path inside the scene's folder");
+            continue;
+        }
+        const std::string file = (folder / entry.get<std::string>()).string();
+        std::ifstream in(file);
+        json included = in ? json::parse(in, nullptr, false) : json();
+        std::string deepest;
+        if (!in) {
+            ctx.fail("cannot read the included file '" + file + "'");
+        } else if (included.is_discarded() || !included.is_object()) {
+            ctx.fail("the included file '" + file + "' is not a JSON object");
+        } else if (deeperThan(included, maxJsonDepth, deepest)) {
+            ctx.fail("the included file '" + file + "' nests deeper than " +
+                     std::to_string(maxDepth) + " levels at '" + deepest + "'");
+        } else {
+            for (const auto& [key, value] : included.items()) {
+                if (key != "templates" || !value.is_object()) {
+                    ctx.fail("the included file '" + file +
+                             "' holds only \"templates\", an object of named templates; not '" +
+                             key + "'");
+                    continue;
+                }
+                for (const auto& [name, body] : value.items()) {
+                    if (templates.contains(name)) {
+                        auto earlier = files.find(name);
+                        ctx.fail("template '" + name + "' of '" + file + "' is also in '" +
+                                 (earlier == files.end() ? scenePath : earlier->second) + "'");
+                        continue;
+                    }
+                    templates[name] = body;
+                    files[name] = file;
+                }
+            }
+        }
+    }
+    ctx.field.clear();
+}
 
 }  // namespace
 
@@ -1051,15 +1138,20 @@ bool JsonSceneSource::build(Scene& scene, SceneLoad& load, std::string& error) {
         ctx.fail("a scene file is an object with an \"objects\" list");
     } else {
         for (const auto& [key, value] : doc.items()) {
-            if (key != "objects" && key != "scene" && key != "templates") {
+            if (key != "objects" && key != "scene" && key != "templates" && key != "include") {
                 ctx.fail("unknown key '" + key + "'");
             }
         }
         // Every value is checked before it is read; should one slip through, a file that holds
         // the wrong kind of value is still a fault of the file, never the end of the game.
         try {
-            Builder builder(ctx, doc.contains("templates") ? &doc["templates"] : nullptr);
-            bool fits = builder.checkTemplates();
+            json templates = doc.contains("templates") ? doc["templates"] : json::object();
+            TemplateFiles files;
+            if (templates.is_object()) {
+                includeTemplates(doc, path_, templates, files, ctx);
+            }
+            Builder builder(ctx, &templates, files);
+            bool fits = ctx.errors().empty() && builder.checkTemplates();
             if (fits && builder.count(doc["objects"]) > maxObjects) {
                 ctx.fail("the file makes more than " + std::to_string(maxObjects) + " objects");
                 fits = false;

@@ -15,6 +15,8 @@ namespace rs {
 namespace {
 // Frame times are sums of float-ish steps; a wait of 0.1 s must end on the sixth 1/60 s frame.
 constexpr double timeEpsilon = 1e-9;
+// Room for the walk of a large panel shown or hidden, so even the first one allocates nothing.
+constexpr size_t usualWalk = 256;
 
 std::string typeName(const Component& c) {
     int status = 0;
@@ -34,7 +36,10 @@ Scene::Scene(Runtime& runtime, int buildIndex, std::string name)
     : runtime_(&runtime),
       buildIndex_(buildIndex),
       name_(std::move(name)),
-      root_(std::make_unique<SceneObject>(*this, std::string{})) {}
+      root_(std::make_unique<SceneObject>(*this, std::string{})) {
+    walkedComponents_.reserve(usualWalk);
+    walkedChildren_.reserve(usualWalk);
+}
 
 Scene::~Scene() {
     // Timed sequences hold their component's `this`; end them before the components go.
@@ -86,6 +91,26 @@ void Scene::forEachComponent(SceneObject& object, const std::function<void(Compo
 // Components on hidden objects wait for their first showing before they are woken, so a
 // hidden panel's controller starts when the panel is first shown. One that is already awake got
 // its hooks when an earlier awake showed its object or added it.
+std::vector<SceneObject*> Scene::findObjectsWithTag(std::string_view tag) const {
+    std::vector<SceneObject*> found;
+    std::vector<SceneObject*> open{root_.get()};
+    while (!open.empty()) {
+        SceneObject* object = open.back();
+        open.pop_back();
+        if (!object->activeInHierarchy()) {
+            continue;
+        }
+        if (object != root_.get() && object->tag() == tag) {
+            found.push_back(object);
+        }
+        const auto& children = object->children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) {
+            open.push_back(it->get());
+        }
+    }
+    return found;
+}
+
 void Scene::activate() {
     live_ = true;
     for (size_t i = 0; i < components_.size(); ++i) {
@@ -236,8 +261,19 @@ void Scene::dropFinishedRoutines() {
     std::erase_if(routines_, [](const std::unique_ptr<RoutineSlot>& s) { return s->stopped; });
 }
 
-void Scene::scheduleCall(Component& owner, std::function<void()> call, double seconds) {
-    calls_.push_back({&owner, std::move(call), runtime_->time() + seconds, callOrder_++});
+void Scene::scheduleCall(Component& owner, std::function<void()> call, double seconds,
+                         std::string key) {
+    calls_.push_back(
+        {&owner, std::move(call), runtime_->time() + seconds, callOrder_++, std::move(key)});
+}
+
+// Marked done, not erased: a due call may cancel another that falls due in the same frame.
+void Scene::cancelCalls(const Component& owner, const std::string& key) {
+    for (ScheduledCall& c : calls_) {
+        if (c.owner == &owner && c.key == key) {
+            c.done = true;
+        }
+    }
 }
 
 // Scheduled calls first, in the order they fall due, then the timed sequences whose wait is
@@ -261,6 +297,9 @@ void Scene::runDueCalls() {
                                             : calls_[a].order < calls_[b].order;
     });
     for (size_t i : due) {
+        if (calls_[i].done) {
+            continue;
+        }
         // Copied out: the call may schedule more, which can reallocate the list.
         std::function<void()> call = std::move(calls_[i].call);
         calls_[i].done = true;

@@ -88,6 +88,8 @@ public:
         return nullptr;
     }
 
+    // Every shown object with this tag, in scene order.
+    std::vector<SceneObject*> findObjectsWithTag(std::string_view tag) const;
     // Copies an object with its children and components under `parent` (copy-as-child).
     // References inside the copied subtree point at the copies; the copy wakes once complete.
     // A component whose type is not registered cannot be copied: the copy is made without it,
@@ -155,6 +157,7 @@ private:
         std::function<void()> call;
         double at;
         std::uint64_t order;
+        std::string key;
         bool done = false;
     };
 
@@ -177,7 +180,9 @@ private:
     void componentHidden(Component& component);
     void startRoutine(Component& owner, Routine routine);
     void stopRoutines(const Component& owner);
-    void scheduleCall(Component& owner, std::function<void()> call, double seconds);
+    void scheduleCall(Component& owner, std::function<void()> call, double seconds,
+                      std::string key);
+    void cancelCalls(const Component& owner, const std::string& key);
     void requestRemoval(SceneObject& object);
 
     void runStarted(HookList list, void (Component::*hook)());
@@ -220,6 +225,9 @@ private:
     std::vector<ScheduledCall> calls_;
     std::uint64_t callOrder_ = 0;
     std::vector<SceneObject*> removals_;
+    // What a show or hide walks (SceneObject::setVisibleFromParents), reused from walk to walk.
+    std::vector<Component*> walkedComponents_;
+    std::vector<SceneObject*> walkedChildren_;
 };
 
 }  // namespace rs

@@ -94,20 +94,28 @@ void SceneObject::setActive(bool active) {
 // Walks the subtree whose visibility may have changed and fires the hooks of each component
 // whose visibility did change. Hooks may add components and children (a panel building its rows
 // when first shown); those get their hooks as they are added, so only what was here is walked.
+// The lists of what was here are the scene's, kept from walk to walk, so showing and hiding
+// allocates nothing; a walk a hook starts inside this one works past the end of this one's part
+// and gives it back when it is done.
 void SceneObject::setVisibleFromParents(bool wasVisible) {
     bool visible = activeInHierarchy();
     if (visible == wasVisible) {
         return;
     }
-    std::vector<Component*> components;
+    std::vector<Component*>& components = scene_->walkedComponents_;
+    std::vector<SceneObject*>& children = scene_->walkedChildren_;
+    const size_t firstComponent = components.size();
+    const size_t firstChild = children.size();
     for (const auto& c : components_) {
         components.push_back(c.get());
     }
-    std::vector<SceneObject*> children;
     for (const auto& child : children_) {
         children.push_back(child.get());
     }
-    for (Component* c : components) {
+    const size_t endComponent = components.size();
+    const size_t endChild = children.size();
+    for (size_t i = firstComponent; i < endComponent; ++i) {
+        Component* c = components[i];
         if (c->removed_) {
             continue;
         }
@@ -117,11 +125,14 @@ void SceneObject::setVisibleFromParents(bool wasVisible) {
             scene_->componentHidden(*c);
         }
     }
-    for (SceneObject* child : children) {
+    for (size_t i = firstChild; i < endChild; ++i) {
+        SceneObject* child = children[i];
         if (child->active_) {
             child->setVisibleFromParents(wasVisible);
         }
     }
+    components.resize(firstComponent);
+    children.resize(firstChild);
 }
 
 // Each parent's scale, rotation and position apply in turn up to the root, so a scaled

@@ -54,6 +54,119 @@ void eraseValue(std::vector<T*>& list, const T* value) {
     list.erase(std::remove(list.begin(), list.end(), value), list.end());
 }
 
+// Room in the ray's list of scenery nodes for a deep tree, so a cast never grows it.
+constexpr size_t usualRayNodes = 128;
+
+// Where the line from + t * along enters and leaves the box lo..hi, as values of t, and the axis
+// whose faces it enters through (-1 if it starts between every pair of faces).
+struct Span {
+    btScalar enter = -BT_LARGE_FLOAT;
+    btScalar leave = BT_LARGE_FLOAT;
+    int axis = -1;
+};
+
+bool lineMeetsBox(const btVector3& from, const btVector3& along, const btVector3& lo,
+                  const btVector3& hi, Span& span) {
+    for (int i = 0; i < 3; ++i) {
+        if (along[i] == 0) {
+            if (from[i] < lo[i] || from[i] > hi[i]) {
+                return false;
+            }
+            continue;
+        }
+        btScalar near = (lo[i] - from[i]) / along[i];
+        btScalar far = (hi[i] - from[i]) / along[i];
+        if (near > far) {
+            std::swap(near, far);
+        }
+        if (near > span.enter) {
+            span.enter = near;
+            span.axis = i;
+        }
+        span.leave = std::min(span.leave, far);
+        if (span.enter > span.leave) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The nearest hit so far of one ray, as fractions of its whole length, and the bounds of the
+// part of the ray before it: only what meets those bounds can be nearer.
+struct RaySearch {
+    RaySearch(const btVector3& start, const btVector3& end)
+        : from(start), to(end), along(end - start) {
+        bound();
+    }
+
+    void found(btScalar at, const btCollisionObject* what, const btVector3& facing) {
+        fraction = at;
+        object = what;
+        normal = facing;
+        bound();
+    }
+    bool mayMeet(const btVector3& boxLo, const btVector3& boxHi) const {
+        return lo.x() <= boxHi.x() && hi.x() >= boxLo.x() && lo.y() <= boxHi.y() &&
+               hi.y() >= boxLo.y() && lo.z() <= boxHi.z() && hi.z() >= boxLo.z();
+    }
+
+    btVector3 from;
+    btVector3 to;
+    btVector3 along;
+    btScalar fraction = 1;
+    const btCollisionObject* object = nullptr;
+    btVector3 normal{0, 1, 0};
+    btVector3 lo, hi;
+
+private:
+    void bound() {
+        btVector3 reach = from + along * fraction;
+        lo = from;
+        lo.setMin(reach);
+        hi = from;
+        hi.setMax(reach);
+    }
+};
+
+// A box hit from outside, worked out exactly in the box's own frame.
+void castAtBox(RaySearch& ray, const btBoxShape& box, const btTransform& pose,
+               const btCollisionObject* owner) {
+    btVector3 from = pose.invXform(ray.from);
+    btVector3 along = pose.invXform(ray.to) - from;
+    btVector3 half = box.getHalfExtentsWithMargin();
+    Span span;
+    if (!lineMeetsBox(from, along, -half, half, span) || span.axis < 0 || span.enter < 0 ||
+        span.enter >= ray.fraction) {
+        return;
+    }
+    btVector3 face(0, 0, 0);
+    face[span.axis] = along[span.axis] > 0 ? -1 : 1;
+    ray.found(span.enter, owner, pose.getBasis() * face);
+}
+
+// Any other shape, the way Bullet's own ray test meets it.
+void castAtShape(RaySearch& ray, const btCollisionShape& shape, const btTransform& pose,
+                 const btCollisionObject* owner) {
+    btCollisionWorld::ClosestRayResultCallback nearest(ray.from, ray.to);
+    nearest.m_closestHitFraction = ray.fraction;
+    btTransform from(btQuaternion::getIdentity(), ray.from);
+    btTransform to(btQuaternion::getIdentity(), ray.to);
+    btCollisionWorld::rayTestSingle(from, to, const_cast<btCollisionObject*>(owner), &shape, pose,
+                                    nearest);
+    if (nearest.hasHit() && nearest.m_closestHitFraction < ray.fraction) {
+        ray.found(nearest.m_closestHitFraction, owner, nearest.m_hitNormalWorld);
+    }
+}
+
+void castAt(RaySearch& ray, const btCollisionShape& shape, const btTransform& pose,
+            const btCollisionObject* owner) {
+    if (shape.getShapeType() == BOX_SHAPE_PROXYTYPE) {
+        castAtBox(ray, static_cast<const btBoxShape&>(shape), pose, owner);
+    } else {
+        castAtShape(ray, shape, pose, owner);
+    }
+}
+
 }  // namespace
 
 // One patch of the static scenery: the shapes of its static bodies as one compound, in one
@@ -81,6 +194,7 @@ PhysicsWorld::PhysicsWorld()
     // each step would make a step cost the size of the city.
     world_->setForceUpdateAllAabbs(false);
     events_.reserve(usualEvents);
+    rayNodes_.reserve(usualRayNodes);
 }
 
 PhysicsWorld::PhysicsWorld(Scene& scene) : PhysicsWorld() {
@@ -138,6 +252,7 @@ void PhysicsWorld::addBody(PhysicsBody& body) {
         case BodyMotion::Static:
             if (body.shape().desc().kind == ShapeKind::Plane) {
                 world_->addRigidBody(&rb, staticGroup, allGroups ^ (staticGroup | triggerGroup));
+                planes_.push_back(&body);
             } else {
                 addScenery(body);
             }
@@ -172,6 +287,7 @@ void PhysicsWorld::removeBody(PhysicsBody& body) {
         world_->removeRigidBody(&body.bullet());
     }
     eraseValue(moving_, &body);
+    eraseValue(planes_, &body);
     for (PhysicsTrigger* trigger : triggers_) {
         std::erase_if(trigger->inside_,
                       [&](const PhysicsTrigger::Overlap& o) { return o.body == &body; });
@@ -229,6 +345,69 @@ bool PhysicsWorld::holdsJoint(const btTypedConstraint& joint) const {
         }
     }
     return false;
+}
+
+bool PhysicsWorld::castRay(Vec3 from, Vec3 to, const PhysicsBody* ignore, RayHit& hit) const {
+    RaySearch ray(toBullet(from), toBullet(to));
+    for (const PhysicsBody* plane : planes_) {
+        const auto& shape = static_cast<const btStaticPlaneShape&>(plane->shape().bullet());
+        const btTransform& pose = plane->bullet().getWorldTransform();
+        btVector3 up = pose.getBasis() * shape.getPlaneNormal();
+        btScalar level = up.dot(pose.getOrigin()) + shape.getPlaneConstant();
+        btScalar start = up.dot(ray.from) - level;
+        btScalar end = up.dot(ray.to) - level;
+        // A ray that stays on one side never meets it, whichever side that is.
+        if (start * end >= 0) {
+            continue;
+        }
+        btScalar at = start / (start - end);
+        if (at < ray.fraction) {
+            ray.found(at, &plane->bullet(), start > 0 ? up : -up);
+        }
+    }
+    for (const auto& [key, cell] : scenery_) {
+        if (!cell->inWorld) {
+            continue;
+        }
+        const btBroadphaseProxy& bounds = *cell->body.getBroadphaseHandle();
+        const btDbvt* tree = cell->shape.getDynamicAabbTree();
+        if (tree == nullptr || tree->m_root == nullptr ||
+            !ray.mayMeet(bounds.m_aabbMin, bounds.m_aabbMax)) {
+            continue;
+        }
+        // The scenery body stands at the origin, so its children's poses are world poses.
+        rayNodes_.assign(1, tree->m_root);
+        while (!rayNodes_.empty()) {
+            const btDbvtNode* node = rayNodes_.back();
+            rayNodes_.pop_back();
+            if (!ray.mayMeet(node->volume.Mins(), node->volume.Maxs())) {
+                continue;
+            }
+            if (node->isinternal()) {
+                rayNodes_.push_back(node->childs[0]);
+                rayNodes_.push_back(node->childs[1]);
+                continue;
+            }
+            castAt(ray, *cell->shape.getChildShape(node->dataAsInt),
+                   cell->shape.getChildTransform(node->dataAsInt), &cell->body);
+        }
+    }
+    for (const PhysicsBody* body : moving_) {
+        const btBroadphaseProxy* bounds = body->bullet().getBroadphaseHandle();
+        if (body == ignore || bounds == nullptr ||
+            !ray.mayMeet(bounds->m_aabbMin, bounds->m_aabbMax)) {
+            continue;
+        }
+        castAt(ray, body->shape().bullet(), body->bullet().getWorldTransform(), &body->bullet());
+    }
+    if (ray.object == nullptr) {
+        return false;
+    }
+    btVector3 point;
+    point.setInterpolate3(ray.from, ray.to, ray.fraction);
+    hit = {ray.object, fromBullet(point), fromBullet(ray.normal),
+           static_cast<float>(ray.fraction)};
+    return true;
 }
 
 Vec3 PhysicsWorld::gravity() const {

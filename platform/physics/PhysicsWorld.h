@@ -13,16 +13,28 @@
 class btActionInterface;
 class btBroadphaseInterface;
 class btCollisionDispatcher;
+class btCollisionObject;
 class btDefaultCollisionConfiguration;
 class btDiscreteDynamicsWorld;
 class btSequentialImpulseConstraintSolver;
 class btTypedConstraint;
+struct btDbvtNode;
 
 namespace rs {
 
 class PhysicsBody;
 class PhysicsTrigger;
 struct SceneryCell;
+
+// The first solid a ray meets.
+struct RayHit {
+    const btCollisionObject* object = nullptr;
+    Vec3 point;
+    // Facing the side the ray came from.
+    Vec3 normal;
+    // How far along the ray, from 0 at its start to 1 at its end.
+    float fraction = 1;
+};
 
 // A scene's world is scene.service<PhysicsWorld>(): made on first use, it steps with the scene's
 // fixed steps (none while the game is paused). The components of this folder (RigidBody,
@@ -69,6 +81,14 @@ public:
     void removeJoint(btTypedConstraint& joint);
     bool holdsJoint(const btTypedConstraint& joint) const;
 
+    // The first body a ray from `from` to `to` meets, other than `ignore`; trigger volumes are
+    // passed through, and a ray that starts inside a solid does not meet that solid. Meant for
+    // the rays cast inside every step (a vehicle's wheels): endless planes are met in closed form
+    // first, and the rest of the world is searched only up to where a plane stops the ray, patch
+    // by patch of scenery and then the moving bodies, so a ray costs neither the broadphase nor
+    // the ground's triangles, and allocates nothing.
+    bool castRay(Vec3 from, Vec3 to, const PhysicsBody* ignore, RayHit& hit) const;
+
     Vec3 gravity() const;
     void setGravity(Vec3 acceleration);
 
@@ -106,9 +126,12 @@ private:
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
 
     std::unordered_map<std::int64_t, std::unique_ptr<SceneryCell>> scenery_;
+    std::vector<PhysicsBody*> planes_;
     std::vector<PhysicsBody*> moving_;
     std::vector<PhysicsTrigger*> triggers_;
     std::vector<TriggerEvent> events_;
+    // The scenery tree's nodes still to visit in a ray cast, kept so a cast allocates nothing.
+    mutable std::vector<const btDbvtNode*> rayNodes_;
     std::uint64_t steps_ = 0;
     double time_ = 0;
 };

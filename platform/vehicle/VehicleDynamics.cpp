@@ -68,44 +68,28 @@ Quat axisAngle(float radians, float ax, float ay, float az) {
 // Casts the wheels' rays past the vehicle's own body and through trigger volumes.
 class WheelRaycaster : public btVehicleRaycaster {
 public:
-    explicit WheelRaycaster(const btCollisionObject& self) : self_(self) {}
-    void setWorld(btDynamicsWorld* world) { world_ = world; }
+    explicit WheelRaycaster(const PhysicsBody& self) : self_(self) {}
+    void setWorld(const PhysicsWorld* world) { world_ = world; }
 
     void* castRay(const btVector3& from, const btVector3& to,
                   btVehicleRaycasterResult& result) override {
-        if (world_ == nullptr) {
+        RayHit hit;
+        if (world_ == nullptr || !world_->castRay(fromBullet(from), fromBullet(to), &self_, hit)) {
             return nullptr;
         }
-        Closest ray(from, to, self_);
-        world_->rayTest(from, to, ray);
-        if (!ray.hasHit()) {
-            return nullptr;
-        }
-        const btRigidBody* body = btRigidBody::upcast(ray.m_collisionObject);
+        const btRigidBody* body = btRigidBody::upcast(hit.object);
         if (body == nullptr || !body->hasContactResponse()) {
             return nullptr;
         }
-        result.m_hitPointInWorld = ray.m_hitPointWorld;
-        result.m_hitNormalInWorld = ray.m_hitNormalWorld.normalized();
-        result.m_distFraction = ray.m_closestHitFraction;
+        result.m_hitPointInWorld = toBullet(hit.point);
+        result.m_hitNormalInWorld = toBullet(hit.normal).normalized();
+        result.m_distFraction = hit.fraction;
         return const_cast<btRigidBody*>(body);
     }
 
 private:
-    struct Closest : btCollisionWorld::ClosestRayResultCallback {
-        Closest(const btVector3& from, const btVector3& to, const btCollisionObject& self)
-            : ClosestRayResultCallback(from, to), self_(self) {
-            m_collisionFilterMask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::SensorTrigger;
-        }
-        bool needsCollision(btBroadphaseProxy* proxy) const override {
-            return proxy->m_clientObject != &self_ &&
-                   ClosestRayResultCallback::needsCollision(proxy);
-        }
-        const btCollisionObject& self_;
-    };
-
-    const btCollisionObject& self_;
-    btDynamicsWorld* world_ = nullptr;
+    const PhysicsBody& self_;
+    const PhysicsWorld* world_ = nullptr;
 };
 
 }  // namespace
@@ -142,8 +126,8 @@ void VehicleSpec::describe(Describe<VehicleSpec>& d) {
 // The part Bullet calls inside each step.
 class VehicleDynamics::Action : public btActionInterface {
 public:
-    Action(VehicleDynamics& owner, btRigidBody& chassis, const btRaycastVehicle::btVehicleTuning& t)
-        : owner_(owner), raycaster_(chassis), vehicle_(t, &chassis, &raycaster_) {
+    Action(VehicleDynamics& owner, PhysicsBody& chassis, const btRaycastVehicle::btVehicleTuning& t)
+        : owner_(owner), raycaster_(chassis), vehicle_(t, &chassis.bullet(), &raycaster_) {
         vehicle_.setCoordinateSystem(0, 1, 2);
     }
     void updateAction(btCollisionWorld*, btScalar dt) override { owner_.fixedStep(dt); }
@@ -169,7 +153,7 @@ VehicleDynamics::VehicleDynamics(PhysicsBody& chassis, const VehicleSpec& tuning
     wheelTuning.m_frictionSlip = tuning_.grip;
     // Hard braking loads the front wheels with well over their share of the weight.
     wheelTuning.m_maxSuspensionForce = tuning_.mass * gravity * 1.5f;
-    action_ = std::make_unique<Action>(*this, chassis_.bullet(), wheelTuning);
+    action_ = std::make_unique<Action>(*this, chassis_, wheelTuning);
 
     float rest = std::clamp(tuning_.suspensionDistance, minSuspension, maxSuspension);
     for (int w = 0; w < wheelCount; ++w) {
@@ -192,7 +176,7 @@ void VehicleDynamics::join(PhysicsWorld& world) {
     }
     leave();
     world_ = &world;
-    action_->raycaster_.setWorld(&world.bullet());
+    action_->raycaster_.setWorld(&world);
     world.addAction(*action_);
 }
 

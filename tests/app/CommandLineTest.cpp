@@ -119,32 +119,39 @@ TEST_P(BrokenCityTest, StopsPlayAndAutoplayWithExitOneNamingTheFault) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, BrokenCityTest,
-    testing::Values(BrokenCity{"ParticleRateOfTheLargestFloat",
-                               "\"rate\": 24",
-                               "\"rate\": 3.4e38",
-                               {"component ParticleEffect", "field 'rate'", "3.4e+38"}},
-                    BrokenCity{"VehicleMassOfTheLargestFloat",
-                               "\"VehicleController.tuning.use\": \"Light Pickup\",",
-                               "\"VehicleController.tuning.use\": \"Light Pickup\", "
-                               "\"VehicleController.tuning.mass\": 3.4e38,",
-                               {"object 'Araclar/Arac0'", "component VehicleController",
-                                "field 'tuning.mass'", "not 3.4e+38"}},
-                    BrokenCity{"WheelRadiusOfNothing",
-                               "\"VehicleController.tuning.use\": \"Mini Van\",",
-                               "\"VehicleController.tuning.use\": \"Mini Van\", "
-                               "\"VehicleController.tuning.wheelRadius\": 0,",
-                               {"object 'Araclar/Arac1'", "component VehicleController",
-                                "field 'tuning.wheelRadius'", "from 0.1 to 2"}},
-                    BrokenCity{"TuningNoEntryHas",
-                               "\"VehicleController.tuning.use\": \"Forb Van\",",
-                               "\"VehicleController.tuning.use\": \"Ford Van\",",
-                               {"object 'Araclar/Arac5'", "field 'tuning.use'",
-                                "no tuning named \"Ford Van\""}},
-                    BrokenCity{"TuningFileMassOfTheLargestFloat",
-                               "\"mass\": 2100",
-                               "\"mass\": 3.4e38",
-                               {"'Mini Van'", "field 'tuning.mass'", "not 3.4e+38"},
-                               "vehicle-tuning.json"}),
+    testing::Values(
+        BrokenCity{"ParticleRateOfTheLargestFloat",
+                   "\"rate\": 24",
+                   "\"rate\": 3.4e38",
+                   {"component ParticleEffect", "field 'rate'", "3.4e+38"}},
+        BrokenCity{"BodyMassOfTheLargestFloat",
+                   "\"name\": \"Arac0\", \"position\": [30, 1.0, -8.5], \"rotation\": [0, 90, 0]",
+                   "\"name\": \"Arac0\", \"position\": [30, 1.0, -8.5], \"rotation\": [0, 90, 0], "
+                   "\"set\": {\"RigidBody.mass\": 3.4e38}",
+                   {"object 'Araclar/Arac0'", "component RigidBody", "field 'mass'"}},
+        BrokenCity{"VehicleMassOfTheLargestFloat",
+                   "\"name\": \"Arac0\", \"position\": [30, 1.0, -8.5], \"rotation\": [0, 90, 0]",
+                   "\"name\": \"Arac0\", \"position\": [30, 1.0, -8.5], \"rotation\": [0, 90, 0], "
+                   "\"set\": {\"VehicleController.tuning.mass\": 3.4e38}",
+                   {"object 'Araclar/Arac0'", "component VehicleController", "field 'tuning.mass'",
+                    "not 3.4e+38"}},
+        BrokenCity{"WheelRadiusOfNothing",
+                   "\"name\": \"Arac1\", \"position\": [37, 1.0, -8.5], \"rotation\": [0, 90, 0]",
+                   "\"name\": \"Arac1\", \"position\": [37, 1.0, -8.5], \"rotation\": [0, 90, 0], "
+                   "\"set\": {\"VehicleController.tuning.wheelRadius\": 0}",
+                   {"object 'Araclar/Arac1'", "component VehicleController",
+                    "field 'tuning.wheelRadius'", "from 0.1 to 2"}},
+        BrokenCity{
+            "TuningNoEntryHas",
+            "\"name\": \"Arac5\", \"position\": [65, 1.0, -8.5], \"rotation\": [0, 90, 0]",
+            "\"name\": \"Arac5\", \"position\": [65, 1.0, -8.5], \"rotation\": [0, 90, 0], "
+            "\"set\": {\"VehicleController.tuning.use\": \"Ford Van\"}",
+            {"object 'Araclar/Arac5'", "field 'tuning.use'", "no tuning named \"Ford Van\""}},
+        BrokenCity{"TuningFileMassOfTheLargestFloat",
+                   "\"mass\": 2100",
+                   "\"mass\": 3.4e38",
+                   {"'Mini Van'", "field 'tuning.mass'", "not 3.4e+38"},
+                   "vehicle-tuning.json"}),
     [](const testing::TestParamInfo<BrokenCity>& row) { return std::string(row.param.name); });
 
 // A sound slider of the widest range a scene may give, dragged to both ends: the level saved is
@@ -415,11 +422,16 @@ TEST_F(CommandLineTest, ContentDirPlaysTheScenesOfThatFolderBeforeTheEnvironment
 
 TEST_F(CommandLineTest, HelpListsEveryScriptActionAndTheContentFolder) {
     Outcome run = roadside("--help");
-    for (const char* word :
-         {"--content-dir", "ROADSIDE_CONTENT_DIR", "frames N", "seconds S", "click PATH",
-          "hold PATH", "release PATH", "drag PATH DX DY", "slider PATH VALUE", "text PATH TEXT",
-          "key NAME down|up", "print PATH", "shown PATH", "color PATH", "where PATH", "speed PATH",
-          "pref KEY", "quit"}) {
+    for (const char* word : {"--content-dir",     "ROADSIDE_CONTENT_DIR",
+                             "frames N",          "seconds S",
+                             "click PATH",        "hold PATH",
+                             "release PATH",      "drag PATH DX DY",
+                             "slider PATH VALUE", "text PATH TEXT",
+                             "key NAME down|up",  "print PATH",
+                             "shown PATH",        "color PATH",
+                             "where PATH",        "speed PATH",
+                             "texture PATH",      "wheels PATH",
+                             "pref KEY",          "quit"}) {
         EXPECT_NE(run.out.find(word), std::string::npos) << word;
     }
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -177,6 +178,10 @@ public:
     Engine engine;
     std::vector<std::unique_ptr<AudioClip>> clips;
     GameManager* gm = nullptr;
+    // Set before start(): whether the scene has an advert controller, and what a test adds to
+    // the scene once it is built (missions, task panels, a fuel station).
+    bool withAdverts = true;
+    std::function<void(Scene&, GameManager&)> addToScene;
 
 private:
     static SceneObject& hidden(SceneObject& o) {
@@ -187,7 +192,9 @@ private:
     void build(Scene& s) {
         s.addObject("Ground").addComponent<Collider>().shape = "plane";
 
-        s.addObject("Adverts").addComponent<BannerCounter>();
+        if (withAdverts) {
+            s.addObject("Adverts").addComponent<BannerCounter>();
+        }
         s.addObject("DrivingButtons").addComponent<DrivingButtons>();
 
         SceneObject& gmObject = s.addObject("GameManager");
@@ -312,6 +319,9 @@ private:
         SceneObject& slots = s.addObject("Slots");
         addSlot(slots, "SlotA", {0, 0, 50});
         addSlot(slots, "SlotB", {40, 0, 50});
+        if (addToScene) {
+            addToScene(s, g);
+        }
     }
 };
 

@@ -105,6 +105,26 @@ public:
         return out;
     }
 
+    // A player's tap on the control at `path`; false (with the reason traced) when it refused.
+    bool click(const std::string& path) {
+        ControlAnswer answer = engine.controls.click(path);
+        EXPECT_TRUE(answer.answered()) << path << " refused";
+        return answer.answered();
+    }
+    // The shared paint material of vehicle `v`.
+    Material& boya(int v) {
+        return *engine.assets.find<Material>("VehiclePaint" + std::to_string(v));
+    }
+    const Texture* doku(const std::string& name) { return engine.assets.find<Texture>(name); }
+    // Opens the modify mode and the panel of modify toggle `toggle`, as a player would.
+    void openModify(const std::string& toggle = {}) {
+        click("Canvas/ModifyBTN");
+        step();
+        if (!toggle.empty()) {
+            click("Canvas/ModifyUI/Menu/" + toggle);
+        }
+    }
+
     PrefStore& prefs() { return engine.prefs; }
     std::vector<std::string>& played() {
         return static_cast<RecordingAudioDevice&>(*engine.audio).played;

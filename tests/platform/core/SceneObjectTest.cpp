@@ -11,6 +11,7 @@ namespace rs {
 namespace {
 
 using test::CoreHarness;
+using test::Hook;
 using test::Probe;
 using Entries = std::vector<std::string>;
 
@@ -172,6 +173,40 @@ TEST(SceneObjectHierarchy, MovingUnderAHiddenParentHidesTheObjectAndMovingBackSh
 
     h.scene().find("Shelf/Spare")->setParent(car);
     EXPECT_EQ(h.journal.take(), (Entries{"spare.awake", "spare.onEnable"}));
+}
+
+// A hook of a shown object shows and hides other objects and adds a row of its own, all inside
+// the walk that showed it; every walk still fires each hook once, for what it walks.
+TEST(SceneObjectHierarchy, HooksThatShowHideAndAddInsideAShowingGetEachHookOnce) {
+    CoreHarness h;
+    h.start([&](Scene& s) {
+        SceneObject& panel = s.addObject("Panel");
+        panel.addComponent<Probe>(h.journal, "panel");
+        for (const char* row : {"Row0", "Row1", "Row2"}) {
+            panel.addChild(row).addComponent<Probe>(h.journal, row);
+        }
+        SceneObject& other = s.addObject("Other");
+        other.addComponent<Probe>(h.journal, "other");
+        other.addChild("Inner").addComponent<Probe>(h.journal, "inner");
+        other.setActive(false);
+        panel.setActive(false);
+    });
+    h.journal.take();
+    Scene& s = h.scene();
+    h.probe("Panel/Row0").on(Hook::OnEnable, [&](Probe&) {
+        s.find("Panel/Row2")->setActive(false);
+        s.find("Other")->setActive(true);
+        s.find("Panel")->addChild("Row3").addComponent<Probe>(h.journal, "Row3");
+    });
+
+    s.find("Panel")->setActive(true);
+
+    EXPECT_EQ(h.journal.take({"onEnable", "onDisable"}),
+              (Entries{"panel.onEnable", "Row0.onEnable", "other.onEnable", "inner.onEnable",
+                       "Row3.onEnable", "Row1.onEnable"}));
+    s.find("Panel")->setActive(false);
+    EXPECT_EQ(h.journal.take({"onEnable", "onDisable"}),
+              (Entries{"panel.onDisable", "Row0.onDisable", "Row1.onDisable", "Row3.onDisable"}));
 }
 
 TEST(SceneObjectHierarchy, AnObjectCannotMoveUnderItsOwnDescendant) {

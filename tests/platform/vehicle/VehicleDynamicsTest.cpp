@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <string>
 
 #include "tests/platform/vehicle/VehicleTrack.h"
 
@@ -191,6 +193,24 @@ TEST_F(Driving, CamberTiltsEachWheelsTopOutwardsByItsAngle) {
     EXPECT_LT(fl.position.x, 0);
     EXPECT_GT(fl.position.z, 0);
     EXPECT_NEAR(car->chassis.position().y + fl.position.y, VehicleSpec{}.wheelRadius, 0.02f);
+}
+
+// The ground under the kerb must not win over the kerb: the front wheels stand on its top.
+TEST(Kerb, WheelsOverAKerbStandOnItsTopWhileTheOthersStandOnTheGround) {
+    Track track;
+    PhysicsBody kerb({{ShapeKind::Box, {4, 0.15f, 2.5f}, {}}, BodyMotion::Static}, {0, 0.075f, 1.75f},
+                     {});
+    track.world.addBody(kerb);
+    std::unique_ptr<TestVehicle> car = track.place(pickupBody(), VehicleSpec{});
+    const float radius = VehicleSpec{}.wheelRadius;
+    for (int w = 0; w < VehicleDynamics::wheelCount; ++w) {
+        SCOPED_TRACE("wheel " + std::to_string(w));
+        ASSERT_TRUE(car->dynamics.wheelOnGround(w));
+        Vec3 centre = car->chassis.position() +
+                      car->chassis.rotation().rotate(car->dynamics.wheelPose(w).position);
+        bool front = w == VehicleDynamics::FrontLeft || w == VehicleDynamics::FrontRight;
+        EXPECT_NEAR(centre.y, front ? 0.15f + radius : radius, 0.02f);
+    }
 }
 
 }  // namespace
