@@ -28,6 +28,9 @@ inline void PrintTo(const Color& c, std::ostream* os) {
 
 namespace rs::test {
 
+// The colour the garage scene marks the chosen quality label with (its "SecimRenk").
+inline constexpr Color highlight{1, 0.75f, 0.2f, 1};
+
 class GarageHarness {
 public:
     static constexpr double frame = 1.0 / 60.0;

@@ -210,7 +210,7 @@ TEST(GarageQuality, ChosenLabelTakesTheHighlightAndThePlatformTheLevel) {
         EXPECT_EQ(h.prefs().getInt("qualityIndexPref"), c.level);
         EXPECT_EQ(h.prefs().getInt("HamgiKalite"), c.label);
         for (int i = 0; i < 3; ++i) {
-            const Color expected = i == c.label ? h.manager->SecimRenk : Color{1, 1, 1, 1};
+            const Color expected = i == c.label ? highlight : Color{1, 1, 1, 1};
             EXPECT_EQ(h.widget<Text>(qualityLabel(i)).color, expected) << "label " << i;
         }
     }
@@ -223,7 +223,7 @@ TEST(GarageQuality, SetQualityBeforeHangiSetButtonHighlightsThePreviouslySavedLa
     h.manager->SetQuality(5);
     h.manager->HangiSetButton(2);
 
-    EXPECT_EQ(h.widget<Text>(qualityLabel(1)).color, h.manager->SecimRenk);
+    EXPECT_EQ(h.widget<Text>(qualityLabel(1)).color, highlight);
     EXPECT_EQ(h.widget<Text>(qualityLabel(2)).color, (Color{1, 1, 1, 1}));
     EXPECT_EQ(h.engine.quality.level(), 5);
 }
