@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,28 @@ TEST(MissionSelect, LoadingLabelShowsTheBarAsAPercentEachStep) {
             }
             EXPECT_EQ(h.text(loadText), c.labels[i]) << "after step " << i + 1;
         }
+    }
+}
+
+// An edited save sends the player to a scene the game does not have: the run ends naming it
+// (the command line then exits 1), and the garage it leaves is not torn down on the way.
+TEST(MissionSelect, ASavedSceneNumberNoSceneHasEndsTheRunNamingIt) {
+    for (int scene : {7, -1}) {
+        SCOPED_TRACE("scene " + std::to_string(scene));
+        GarageWithDrivingScene g({{"ilkkit", 1}, {"GidilicekSahne", scene}});
+        GarageHarness& h = g.h;
+        Scene* garage = h.engine.runtime.activeScene();
+
+        h.manager->SahneGonder();
+        h.step();
+
+        const std::optional<std::string>& reason = h.engine.runtime.stopReason();
+        ASSERT_TRUE(reason);
+        EXPECT_EQ(*reason, "scene " + std::to_string(scene) +
+                               " could not be started: no scene has build index " +
+                               std::to_string(scene));
+        EXPECT_EQ(h.engine.runtime.activeScene(), garage);
+        EXPECT_TRUE(h.shown(loadPanel));
     }
 }
 
