@@ -1,15 +1,21 @@
 // The roadside executable as testers use it: headless play, scripts, and the prefs command.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/app/RoadsideRun.h"
@@ -383,6 +389,49 @@ TEST_F(CommandLineTest, AnotherUsersSaveInASharedDirectoryIsLeftAsItIsAndNamesIt
     EXPECT_EQ(slurp(save), saved);
     EXPECT_EQ(std::distance(fs::directory_iterator(data_), fs::directory_iterator()), 1);
     EXPECT_EQ(roadside("prefs get Para").out, "12345\n");
+}
+
+// The game killed at any moment while it commits: the next run finds a whole save, never one
+// moved aside, and every commit whole. Each quality button writes the level and the label in one
+// commit, so a torn commit would show as a level with another button's label.
+TEST_F(CommandLineTest, GameKilledWhileItSavesLeavesAWholeSaveEveryTime) {
+    std::string script = "seconds 1.5\n";
+    for (int i = 0; i < 3000; ++i) {
+        script +=
+            "click Canvas/Header/QualityButtons/Quality" + std::to_string(i % 3) + "\nframes 61\n";
+    }
+    const fs::path scriptFile = dir_ / "commits.play";
+    std::ofstream(scriptFile) << script;
+    const std::map<std::string, std::string> labelOfLevel{
+        {"0\n", "0\n"}, {"2\n", "1\n"}, {"5\n", "2\n"}};
+    for (int kill = 0; kill < 6; ++kill) {
+        SCOPED_TRACE("kill " + std::to_string(kill));
+        const pid_t game = ::fork();
+        ASSERT_GE(game, 0);
+        if (game == 0) {
+            const int quiet = ::open("/dev/null", O_WRONLY);
+            ::dup2(quiet, STDOUT_FILENO);
+            ::dup2(quiet, STDERR_FILENO);
+            ::execl(ROADSIDE_EXE, ROADSIDE_EXE, "play", "--headless", "--script",
+                    scriptFile.c_str(), "--data-dir", data_.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(400 + 170 * kill));
+        ::kill(game, SIGKILL);
+        int status = 0;
+        ::waitpid(game, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the run ended before it was killed";
+
+        Outcome level = roadside("prefs get qualityIndexPref");
+        ASSERT_EQ(level.exitCode, 0) << level.err;
+        ASSERT_TRUE(labelOfLevel.contains(level.out)) << level.out;
+        EXPECT_EQ(roadside("prefs get HamgiKalite").out, labelOfLevel.at(level.out));
+        EXPECT_EQ(roadside("prefs get Para").out, "5000\n");
+        for (const auto& entry : fs::directory_iterator(data_)) {
+            EXPECT_EQ(entry.path().filename().string().find("damaged"), std::string::npos)
+                << entry.path();
+        }
+    }
 }
 
 TEST_F(CommandLineTest, SaveLinkedToAFileOutsideLeavesThatFileAloneAndTheGameSaves) {
