@@ -416,7 +416,12 @@ TEST_F(CommandLineTest, GameKilledWhileItSavesLeavesAWholeSaveEveryTime) {
                     scriptFile.c_str(), "--data-dir", data_.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(400 + 170 * kill));
+        // Once the clicks are being saved (a slow build takes a while to start), a little more.
+        for (int wait = 0; wait < 300 && roadside("prefs get qualityIndexPref").exitCode != 0;
+             ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50 + 110 * kill));
         ::kill(game, SIGKILL);
         int status = 0;
         ::waitpid(game, &status, 0);
