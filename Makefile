@@ -43,11 +43,13 @@ tsan: deps
 
 bench: deps
 	cmake --preset release -DROADSIDE_WERROR=$(WERROR) >/dev/null
-	cmake --build --preset release -j $(JOBS) --target roadside-bench-store roadside-bench-frames roadside-bench-scenes roadside-bench-physics
+	cmake --build --preset release -j $(JOBS) --target roadside-bench-store roadside-bench-frames roadside-bench-scenes roadside-bench-physics roadside-bench-render roadside-bench-startup
 	build/release/bench/roadside-bench-store
 	build/release/bench/roadside-bench-frames
 	build/release/bench/roadside-bench-scenes
 	build/release/bench/roadside-bench-physics
+	build/release/bench/roadside-bench-render
+	build/release/bench/roadside-bench-startup
 
 # Each libFuzzer target for FUZZ_SECONDS, in its own clang build. The gcc builds hold the
 # warnings gate; clang's own warnings are shown here, not fatal.
@@ -57,7 +59,7 @@ fuzz: deps
 	FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run
 
 format:
-	find platform state garage ads app tests bench fuzz -name '*.h' -o -name '*.cpp' | xargs clang-format -i
+	find platform state driving garage ads app tests bench fuzz -name '*.h' -o -name '*.cpp' | xargs clang-format -i
 
 clean:
 	rm -rf build

@@ -9,10 +9,10 @@ namespace rs {
 class AssetLibrary;
 class ComponentRegistry;
 
-// The physics, vehicle and route types, the controllers of both scenes and the advert layer's, on top of the
-// interface, render and audio types the Engine registers itself. The game, the fuzzers, the
-// benchmarks and the test harnesses all register through here, so a type one of them knows
-// the others know too; a controller added to a scene joins here.
+// The physics, vehicle and route types, the controllers of both scenes and the advert layer's, on
+// top of the interface, render and audio types the Engine registers itself. The game, the fuzzers,
+// the benchmarks and the test harnesses all register through here, so a type one of them knows the
+// others know too; a controller added to a scene joins here.
 void registerGameTypes(ComponentRegistry& registry);
 
 // What the scenes of `contentDir` lean on: the shared assets (assets.json) and the vehicles'

@@ -152,6 +152,9 @@ int playInWindow(const WindowPlayOptions& options, Log& log) {
         std::cerr << "roadside: " << error << "\n";
         return 1;
     }
+    // A script's taps land where the picture will show the controls, anchored to its shape.
+    game.controls().setScreen(static_cast<float>(options.width),
+                              static_cast<float>(options.height));
     int code = 0;
     if (!options.script.empty() && !runScript(game, options.script)) {
         code = 2;

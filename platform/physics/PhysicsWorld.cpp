@@ -405,8 +405,7 @@ bool PhysicsWorld::castRay(Vec3 from, Vec3 to, const PhysicsBody* ignore, RayHit
     }
     btVector3 point;
     point.setInterpolate3(ray.from, ray.to, ray.fraction);
-    hit = {ray.object, fromBullet(point), fromBullet(ray.normal),
-           static_cast<float>(ray.fraction)};
+    hit = {ray.object, fromBullet(point), fromBullet(ray.normal), static_cast<float>(ray.fraction)};
     return true;
 }
 

@@ -34,6 +34,8 @@ void Image::describe(Describe<Image>& d) {
         .optional()
         .range(-100000, 100000)
         .bind("fillMethod", &Image::fillMethod)
+        .optional()
+        .bind("blocksPointer", &Image::blocksPointer)
         .optional();
 }
 

@@ -28,6 +28,9 @@ constexpr float steerHalvingSpeed = 20.0f;
 constexpr float standstill = 0.5f;
 constexpr float turnAroundSeconds = 0.5f;
 constexpr float walkingPace = 1.4f;
+// m/s^2: about two and a half g, more than full brakes on dry tarmac give, so only a knock
+// changes the speed this fast.
+constexpr float knockDeceleration = 25.0f;
 // Shift points as fractions of the gear's top speed.
 constexpr float autoUpshift = 0.9f, autoDownshift = 0.45f;
 constexpr float semiUpshift = 0.97f, semiDownshift = 0.25f;
@@ -288,6 +291,7 @@ float VehicleDynamics::steerAngle() const {
 }
 
 void VehicleDynamics::fixedStep(float dt) {
+    const Vec3 before = velocity_;
     velocity_ = fromBullet(chassis_.bullet().getLinearVelocity());
     // A chassis its world put back after it left the finite numbers leaves its wheels' spin
     // behind; they start again from still.
@@ -297,6 +301,11 @@ void VehicleDynamics::fixedStep(float dt) {
             wheel.m_rotation = 0;
             wheel.m_deltaRotation = 0;
         }
+    }
+    // Along the ground only: a body settling on its springs or landing from a kerb is no knock.
+    const float change = std::hypot(velocity_.x - before.x, velocity_.z - before.z);
+    if (dt > 0 && change / dt > knockDeceleration) {
+        impact_ = std::max(impact_, change);
     }
     runStarter(dt);
     float forward = forwardSpeedKmh() / kmhPerMs;

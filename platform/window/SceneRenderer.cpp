@@ -601,7 +601,7 @@ void SceneRenderer::drawShadowMap(const glm::mat4& viewProjection, const glm::ve
 
     casters_.clear();
     for (const DrawItem* item : opaque_) {
-        if (item->shape != PrimitiveShape::Plane &&
+        if (item->shape != PrimitiveShape::Plane && item->shape != PrimitiveShape::Bay &&
             frustum.containsSphere(item->centre, item->radius)) {
             casters_.push_back(item);
         }

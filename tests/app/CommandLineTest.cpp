@@ -187,7 +187,8 @@ TEST_F(CommandLineTest, SoundSliderOfTheWidestRangeSavesAFiniteLevelAtEitherEnd)
 
 TEST_F(CommandLineTest, ScriptDrivesTheShowroomThroughItsControls) {
     Outcome run = roadside("play --headless --script -",
-                           "frames 2\n"
+                           "seconds 1.5\n"
+                           "click ConsentForm/NoConsent\n"
                            "print Canvas/Header/ParaText\n"
                            "click Canvas/BuyBtn\n"
                            "click Canvas/Sonrakibtn\n"
@@ -210,9 +211,13 @@ TEST_F(CommandLineTest, ScriptDrivesTheShowroomThroughItsControls) {
               "refused: Canvas/NoSuchButton (no such object)\n");
 }
 
-// From a first launch: mission 0 in the garage, then the driving scene with vehicle 0 on mission
-// 0's start point, its slot shown, and the throttle, fuel and speed fix at work.
+// From a first launch: once the logo has gone and the consent form is answered, mission 0 in the
+// garage, then the driving scene with
+// vehicle 0 on mission 0's start point, its slot shown, and the throttle, fuel and speed fix at
+// work.
 const std::string firstDrive =
+    "seconds 1.5\n"
+    "click ConsentForm/NoConsent\n"
     "click Canvas/PlayBtn\n"
     "click Canvas/MissionPanel/Missions/Mission0\n"
     "seconds 2\n"

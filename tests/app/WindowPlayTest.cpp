@@ -91,6 +91,7 @@ TEST_F(WindowPlayTest, GarageScreenshotShowsTheShowroomAndTheMissionList) {
     const fs::path png = dir_ / "garage.png";
     const std::string out = play(
         "seconds 1.5\n"
+        "click ConsentForm/NoConsent\n"
         "print Canvas/Header/ParaText\n"
         "click Canvas/PlayBtn\n",
         "--screenshot '" + png.string() + "' --frames 20 --size 640x360", exitCode);
@@ -125,6 +126,7 @@ int brightBelowTheMiddle(const Shot& shot) {
 TEST_F(WindowPlayTest, MissionZeroFromTheGarageDrivesIntoTheCity) {
     const std::string drive =
         "seconds 1.5\n"
+        "click ConsentForm/NoConsent\n"
         "print Canvas/Header/ParaText\n"
         "click Canvas/PlayBtn\n"
         "click Canvas/MissionPanel/Missions/Mission0\n"
@@ -166,3 +168,32 @@ TEST_F(WindowPlayTest, PictureNeedsItsFrameCount) {
 }
 
 }  // namespace
+
+// The local advert network's overlays are drawn over the scene: the consent form of a first
+// launch lies over the garage until it is answered.
+TEST_F(WindowPlayTest, TheConsentFormLiesOverTheGarageUntilItIsAnswered) {
+    const fs::path form = dir_ / "form.png";
+    const fs::path answered = dir_ / "answered.png";
+    // The form's title row, on the 640 x 360 picture: the light card, with dark letters in it.
+    auto paper = [&](const fs::path& png) {
+        const Shot shot = load(png);
+        EXPECT_NE(shot.pixels, nullptr) << "no picture at " << png;
+        const auto counts = shot.colourCounts(160, 76, 480, 126);
+        auto it = counts.find(0xFFF);
+        return it == counts.end() ? 0 : it->second;
+    };
+    int exitCode = -1;
+    play("seconds 2\nshown ConsentForm\n",
+         "--ads-fail-rate 0 --screenshot '" + form.string() + "' --frames 1 --size 640x360",
+         exitCode);
+    ASSERT_EQ(exitCode, 0) << errors_.str();
+    EXPECT_GT(paper(form), 320 * 50 / 2);
+
+    const std::string out =
+        play("seconds 2\nclick ConsentForm/Consent\nframes 1\nshown ConsentForm\n",
+             "--ads-fail-rate 0 --screenshot '" + answered.string() + "' --frames 1 --size 640x360",
+             exitCode);
+    ASSERT_EQ(exitCode, 0) << errors_.str();
+    EXPECT_EQ(out, "ConsentForm: no such object\n");
+    EXPECT_LT(paper(answered), 320 * 50 / 20);
+}

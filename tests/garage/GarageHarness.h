@@ -108,8 +108,10 @@ public:
         return out;
     }
 
-    // A player's tap on the control at `path`; false (with the reason traced) when it refused.
+    // A player's tap on the control at `path`, once the logo that covers the garage at start has
+    // gone; false (with the reason traced) when it refused.
     bool click(const std::string& path) {
+        waitForLogo();
         ControlAnswer answer = engine.controls.click(path);
         EXPECT_TRUE(answer.answered()) << path << " refused";
         return answer.answered();
@@ -125,6 +127,13 @@ public:
         step();
         if (!toggle.empty()) {
             click("Canvas/ModifyUI/Menu/" + toggle);
+        }
+    }
+
+    // The frames a player waits before the garage takes a tap: the logo lies over all of it.
+    void waitForLogo() {
+        while (shown("Canvas/LogoPanel")) {
+            step();
         }
     }
 

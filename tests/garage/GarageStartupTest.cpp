@@ -1,6 +1,7 @@
 // Garage start-up: first-launch defaults, the restored vehicle and paint, and damaged saves.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -173,6 +174,22 @@ TEST(GarageStartup, PaintRecordIsRestoredOnTheSelectedVehicle) {
 
 // An edited or damaged save: start-up still ends on a vehicle it can show, says what it
 // skipped, and (under ASan) never reads past a list.
+// An edited paint record: a channel that is no number from 0 to 1 reads as the missing 0, so the
+// record saved at start-up holds numbers again.
+TEST(GarageStartup, APaintChannelOutsideItsRangeNeverReachesTheMaterialOrTheStore) {
+    GarageHarness h({{"ilkkit", 1},
+                     {"CarColorRed", std::nanf("")},
+                     {"CarColorGreen", 7.0f},
+                     {"CarColorBlue", 0.5f},
+                     {"KayitKaplama", 12}});
+    h.start();
+
+    EXPECT_EQ(h.boya(0).color, (Color{0, 0, 0.5f, 1}));
+    EXPECT_EQ(h.prefs().getFloat("CarColorRed"), 0);
+    EXPECT_EQ(h.prefs().getFloat("CarColorGreen"), 0);
+    EXPECT_EQ(h.capture.errors().size(), 2u);
+}
+
 TEST(GarageStartup, OutOfRangeSavedIndicesAreLoggedAndSkipped) {
     struct Case {
         const char* name;

@@ -7,11 +7,14 @@
 #include <optional>
 
 #include "platform/input/Controls.h"
+#include "platform/input/KeyShortcut.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/TriggerVolume.h"
+#include "platform/ui/EventTrigger.h"
+#include "platform/ui/VectorWidget.h"
 #include "platform/ui/Widgets.h"
 #include "platform/vehicle/DrivingButtons.h"
 #include "platform/vehicle/PlayerCamera.h"
@@ -233,8 +236,22 @@ protected:
             for (const char* mode : {"Touch", "Wheel", "Tilt", "Stick"}) {
                 b.ModePanels.push_back(&panel.addChild(mode));
             }
+            // The pedals, each worked by its keys as by a finger.
+            pedal(panel, b, "Gas", {0, 0}, "GasDown", "GasUp", {"Up", "W"});
+            pedal(panel, b, "Brake", {200, 0}, "BrakeDown", "BrakeUp", {"Down", "S"});
+            pedal(panel, b, "Handbrake", {400, 0}, "HandbrakeDown", "HandbrakeUp", {"Space"});
         });
         seconds(1.5);
+    }
+    void pedal(SceneObject& panel, DrivingButtons& b, const char* name, Point2 at,
+               const char* press, const char* release, std::vector<std::string> keys) {
+        SceneObject& o = panel.addChild(name);
+        o.addComponent<Image>().rect = {at.x, at.y, 100, 100};
+        EventTrigger& trigger = o.addComponent<EventTrigger>();
+        const TypeInfo* type = h.engine.registry.find("DrivingButtons");
+        trigger.onPress.add({&b, type->op(press), nullptr, {}});
+        trigger.onRelease.add({&b, type->op(release), nullptr, {}});
+        o.addComponent<KeyShortcut>().keys = std::move(keys);
     }
     DrivingButtons& buttons() { return *h.scene().find("Panel")->getComponent<DrivingButtons>(); }
     Game& game() { return *h.scene().find("Game")->getComponent<Game>(); }
