@@ -172,6 +172,7 @@ TEST_F(CommandLineTest, SoundSliderOfTheWidestRangeSavesAFiniteLevelAtEitherEnd)
 
     Outcome run = roadside("play --headless --script - --content-dir '" + content.string() + "'",
                            "seconds 1.5\n"
+                           "click ConsentForm/NoConsent\n"
                            "click Canvas/PlayBtn\n"
                            "click Canvas/MissionPanel/Missions/Mission0\n"
                            "seconds 2.5\n"
@@ -400,13 +401,20 @@ TEST_F(CommandLineTest, AnotherUsersSaveInASharedDirectoryIsLeftAsItIsAndNamesIt
 // moved aside, and every commit whole. Each quality button writes the level and the label in one
 // commit, so a torn commit would show as a level with another button's label.
 TEST_F(CommandLineTest, GameKilledWhileItSavesLeavesAWholeSaveEveryTime) {
-    std::string script = "seconds 1.5\n";
+    std::string script = "seconds 1.5\nclick ConsentForm/NoConsent\n";
     for (int i = 0; i < 3000; ++i) {
         script +=
             "click Canvas/Header/QualityButtons/Quality" + std::to_string(i % 3) + "\nframes 61\n";
     }
     const fs::path scriptFile = dir_ / "commits.play";
     std::ofstream(scriptFile) << script;
+    // The clicks the killed runs make do reach the save.
+    ASSERT_EQ(roadside("play --headless --script -",
+                       "seconds 1.5\nclick ConsentForm/NoConsent\n"
+                       "click Canvas/Header/QualityButtons/Quality2\n")
+                  .out,
+              "");
+    ASSERT_EQ(roadside("prefs get qualityIndexPref").out, "5\n");
     const std::map<std::string, std::string> labelOfLevel{
         {"0\n", "0\n"}, {"2\n", "1\n"}, {"5\n", "2\n"}};
     for (int kill = 0; kill < 6; ++kill) {
