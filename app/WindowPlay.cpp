@@ -29,7 +29,6 @@ double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-
 bool runScript(Game& game, const std::string& path) {
     std::ifstream file;
     if (path != "-") {

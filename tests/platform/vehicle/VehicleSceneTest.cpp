@@ -112,8 +112,7 @@ TEST_F(VehicleScene, AVehicleDrivesInTheSceneAndItsWheelsStandOnTheGround) {
     SceneObject& car = *h.scene().find("Car");
     EXPECT_GT(car.worldPosition().z, 5);
     for (const char* wheel : {"Car/FL", "Car/FR", "Car/RL", "Car/RR"}) {
-        EXPECT_NEAR(h.scene().find(wheel)->worldPosition().y, 0.38f, 0.05f)
-            << wheel;
+        EXPECT_NEAR(h.scene().find(wheel)->worldPosition().y, 0.38f, 0.05f) << wheel;
     }
     EXPECT_LT(h.scene().find("Car/FL")->worldPosition().x, car.worldPosition().x);
 }

@@ -41,8 +41,8 @@ TEST_F(WindowFramesTest, EachStepIsTheTimeSinceTheLastAndAStallCountsAsATenth) {
         double played;
     };
     // A frame of 1/50 s, a stall of 5 s, a clock that went back, then 3/100 s.
-    for (const Frame& f : {Frame{10.02, 0.02}, Frame{15.02, 0.12}, Frame{15.0, 0.12},
-                           Frame{15.03, 0.15}}) {
+    for (const Frame& f :
+         {Frame{10.02, 0.02}, Frame{15.02, 0.12}, Frame{15.0, 0.12}, Frame{15.03, 0.15}}) {
         clock = f.clock;
         frames.step();
         EXPECT_NEAR(h.runtime().unscaledTime() - start, f.played, 1e-9) << "at " << f.clock;
