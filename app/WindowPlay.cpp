@@ -19,6 +19,7 @@
 #include "platform/window/SdlAudioDevice.h"
 #include "platform/window/SdlInput.h"
 #include "platform/window/TextEditing.h"
+#include "platform/window/WindowFrames.h"
 #include "platform/window/WindowRenderer.h"
 
 namespace rs {
@@ -78,28 +79,20 @@ void playUntilClosed(Game& game, GameWindow& window, WindowRenderer& renderer,
     FrameStats stats;
     renderer.setTextEditing(&editing);
     runtime.addFrameSystem(FrameStage::Render, renderer);
-    Clock::time_point last = Clock::now();
+    WindowFrames frames(
+        runtime,
+        [] { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); },
+        [&window] { window.toggleFullscreen(); });
     for (long long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
-        WindowRequests requests = input.pump(window.handle(), game.controls(), editing);
-        if (requests.quit) {
+        if (!frames.takeRequests(input.pump(window.handle(), game.controls(), editing))) {
             break;
-        }
-        if (requests.toggleFullscreen) {
-            window.toggleFullscreen();
-        }
-        if (requests.pause) {
-            game.controls().pause();
         }
         int width = 0, height = 0;
         window.drawableSize(width, height);
         renderer.drawToWindow(width, height);
 
         const Clock::time_point start = Clock::now();
-        // A long stall (a dragged window, a breakpoint) counts as a tenth of a second, so the
-        // game does not leap ahead when it comes back.
-        const double dt = std::clamp(std::chrono::duration<double>(start - last).count(), 0.0, 0.1);
-        last = start;
-        runtime.step(dt);
+        frames.step();
         if (Scene* scene = runtime.activeScene()) {
             editing.afterFrame(*scene);
         }
