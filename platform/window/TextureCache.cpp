@@ -48,8 +48,16 @@ GLuint TextureCache::of(const Texture* texture) {
     auto it = textures_.find(texture);
     if (it == textures_.end()) {
         it = textures_.emplace(texture, upload(*texture)).first;
+        if (texture->tileWidth > 0 && texture->tileHeight > 0) {
+            tiles_[it->second] = {texture->tileWidth, texture->tileHeight};
+        }
     }
     return it->second;
+}
+
+glm::vec2 TextureCache::tileOf(GLuint id) const {
+    auto it = tiles_.find(id);
+    return it == tiles_.end() ? glm::vec2{0} : it->second;
 }
 
 GLuint TextureCache::upload(const Texture& texture) {
