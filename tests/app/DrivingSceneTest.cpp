@@ -411,3 +411,56 @@ TEST(DrivingHud, TheCameraViewGoesRoundAndIsRemembered) {
 
 }  // namespace
 }  // namespace rs
+
+namespace rs {
+namespace {
+
+using City = test::CityScene;
+
+// How far `p` lies from the nearest street's centre line, on the ground.
+float fromStreets(RoadNetwork& network, Vec3 p) {
+    const RoadGraph& graph = network.graph();
+    float nearest = 1e9f;
+    for (const std::vector<int>& street : network.Roads) {
+        for (size_t i = 1; i < street.size(); ++i) {
+            const Vec3 a = graph.node(street[i - 1]), b = graph.node(street[i]);
+            const float dx = b.x - a.x, dz = b.z - a.z;
+            const float t =
+                std::clamp(((p.x - a.x) * dx + (p.z - a.z) * dz) / (dx * dx + dz * dz), 0.0f, 1.0f);
+            nearest = std::min(nearest, std::hypot(p.x - a.x - t * dx, p.z - a.z - t * dz));
+        }
+    }
+    return nearest;
+}
+
+// The paint lies on the 10 m roads; the lamps and trees stand on the pavements, off the roads
+// and their kerbs and out of the buildings.
+TEST(DrivingSceneTest, RoadPaintLiesOnTheRoadsAndPropsStandOnThePavements) {
+    City city;
+    Scene& scene = *city.game.runtime().activeScene();
+    RoadNetwork& network = *scene.findObjectOfType<RoadNetwork>();
+    const SceneObject& markings = *scene.find("Sehir/Sokak/Markings");
+    const SceneObject& props = *scene.find("Sehir/Sokak/Props");
+    EXPECT_GT(markings.children().size(), 150u);
+    EXPECT_GT(props.children().size(), 150u);
+    for (const auto& marking : markings.children()) {
+        EXPECT_LE(fromStreets(network, marking->worldPosition()), 5) << marking->name();
+    }
+    std::vector<const Collider*> buildings;
+    for (const auto& b : scene.find("Sehir/Binalar")->children()) {
+        buildings.push_back(b->getComponent<Collider>());
+    }
+    for (const auto& prop : props.children()) {
+        const Vec3 p = prop->worldPosition();
+        EXPECT_GE(fromStreets(network, p), 5.5f) << prop->name() << " stands on a road";
+        for (const Collider* b : buildings) {
+            const Vec3 c = b->object().worldPosition();
+            EXPECT_FALSE(std::abs(p.x - c.x) < b->size.x / 2 + 1 &&
+                         std::abs(p.z - c.z) < b->size.z / 2 + 1)
+                << prop->name() << " stands in " << b->object().name();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace rs
