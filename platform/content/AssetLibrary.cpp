@@ -216,13 +216,6 @@ Color pixelOf(const std::string& pattern, int x, int y, int w, int h, float u, f
     if (pattern == "stripes") {
         return ((x * cells / w) % 2 == 0) ? a : b;
     }
-    if (pattern == "bands") {
-        return ((y * cells / h) % 2 == 0) ? a : b;
-    }
-    if (pattern == "dashes") {
-        // The paint over the first share of each repeat, the road under the rest.
-        return u * n - std::floor(u * n) < 1 / n ? a : b;
-    }
     if (pattern == "windows") {
         // One window of a façade: the wall, a sill under the window and its frame, then the
         // glass, darker towards its top where it reflects less sky.

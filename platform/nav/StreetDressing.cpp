@@ -17,12 +17,17 @@ namespace {
 constexpr float pi = 3.14159265358979f;
 // Above the road's top (at 0.01 m), below a parking bay's marking (at 0.02 m).
 constexpr float paintHeight = 0.015f;
-// The paint: a line's width, the edge line's distance in from the road's edge, and a zebra's
-// length along the road and its gap from the junction.
+// The paint: a line's width, the edge line's distance in from the road's edge, a centre dash and
+// the gap after it, and a zebra's length along the road, its gap from the junction, and its
+// stripes across the road.
 constexpr float lineWidth = 0.15f;
 constexpr float edgeInset = 0.45f;
+constexpr float dashLength = 3;
+constexpr float dashGap = 6;
 constexpr float zebraLength = 3;
 constexpr float zebraGap = 1;
+constexpr float stripeWidth = 0.5f;
+constexpr float stripeGap = 0.6f;
 
 Vec3 flat(Vec3 v) {
     return {v.x, 0, v.z};
@@ -38,9 +43,7 @@ float headingOf(Vec3 direction) {
 void StreetDressing::describe(Describe<StreetDressing>& d) {
     d.bind("Network", &StreetDressing::Network)
         .optional()
-        .bind("CentreLine", &StreetDressing::CentreLine)
-        .bind("EdgeLine", &StreetDressing::EdgeLine)
-        .bind("Zebra", &StreetDressing::Zebra)
+        .bind("Paint", &StreetDressing::Paint)
         .bind("Lamp", &StreetDressing::Lamp)
         .bind("Tree", &StreetDressing::Tree)
         .bind("KeepClear", &StreetDressing::KeepClear)
@@ -133,16 +136,31 @@ void StreetDressing::paintRoad(Vec3 from, Vec3 to, bool fromJunction, bool toJun
     const Vec3 middle = (start + end) * 0.5f;
     const Vec3 side{along.z, 0, -along.x};
     const float heading = headingOf(along);
-    mark(middle, heading, {length, 1, lineWidth}, CentreLine);
+    // The dashes centred along the stretch, so both ends of it look alike.
+    const int dashes = static_cast<int>((length + dashGap) / (dashLength + dashGap));
+    const float first =
+        (length - (static_cast<float>(dashes) * (dashLength + dashGap) - dashGap)) / 2;
+    for (int i = 0; i < dashes; ++i) {
+        const float at = first + static_cast<float>(i) * (dashLength + dashGap) + dashLength / 2;
+        mark(start + along * at, heading, {dashLength, 1, lineWidth});
+    }
     const float edge = roadWidth / 2 - edgeInset;
-    mark(middle + side * edge, heading, {length, 1, lineWidth}, EdgeLine);
-    mark(middle - side * edge, heading, {length, 1, lineWidth}, EdgeLine);
+    mark(middle + side * edge, heading, {length, 1, lineWidth});
+    mark(middle - side * edge, heading, {length, 1, lineWidth});
 }
 
 void StreetDressing::zebra(Vec3 junction, Vec3 along) {
     const Vec3 unit = along * (1 / along.length());
+    const Vec3 side{unit.z, 0, -unit.x};
     const Vec3 centre = junction + unit * (junctionSize / 2 + zebraGap + zebraLength / 2);
-    mark(centre, headingOf(unit), {zebraLength, 1, roadWidth - 2 * edgeInset}, Zebra);
+    const float width = roadWidth - 2 * edgeInset;
+    const int stripes = static_cast<int>((width + stripeGap) / (stripeWidth + stripeGap));
+    const float span = static_cast<float>(stripes) * (stripeWidth + stripeGap) - stripeGap;
+    for (int i = 0; i < stripes; ++i) {
+        const float across =
+            -span / 2 + stripeWidth / 2 + static_cast<float>(i) * (stripeWidth + stripeGap);
+        mark(centre + side * across, headingOf(unit), {zebraLength, 1, stripeWidth});
+    }
 }
 
 void StreetDressing::plant(Vec3 from, Vec3 to, bool fromJunction, bool toJunction) {
@@ -172,14 +190,14 @@ void StreetDressing::plant(Vec3 from, Vec3 to, bool fromJunction, bool toJunctio
     }
 }
 
-void StreetDressing::mark(Vec3 centre, float heading, Vec3 size, Material* material) {
+void StreetDressing::mark(Vec3 centre, float heading, Vec3 size) {
     SceneObject& o = markingsRoot_->addChild("Marking" + std::to_string(markings_++));
     o.setLocalPosition({centre.x, paintHeight, centre.z});
     o.setLocalRotation(Quat::fromEulerDegrees({0, heading, 0}));
     MeshRenderer& paint = o.addComponent<MeshRenderer>();
     paint.mesh = "plane";
     paint.size = size;
-    paint.material = material;
+    paint.material = Paint;
 }
 
 void StreetDressing::prop(const SceneObject& prototype, Place place) {

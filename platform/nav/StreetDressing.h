@@ -5,10 +5,11 @@
 // within `clearRadius` metres of anything under the objects in `KeepClear` (the missions' slots,
 // cars and cameras, the fuel station), so a mission keeps its room.
 //
-// The markings are flat planes of `roadWidth`'s road a little above the road; the props are
-// `pavementOffset` and `treeOffset` metres from the road's middle. A junction is a node where
-// more or fewer than two roads meet, or two meet at an angle; a straight node between two roads
-// (one beside a slot) is no junction.
+// The markings are flat planes of `Paint` a little above the road, each dash and each zebra
+// stripe a plane of its own, so all of them draw with one call per cell of the renderer's
+// scenery; the props are `pavementOffset` and `treeOffset` metres from the road's middle. A
+// junction is a node where more or fewer than two roads meet, or two meet at an angle; a straight
+// node between two roads (one beside a slot) is no junction.
 #pragma once
 
 #include <vector>
@@ -30,9 +31,7 @@ public:
 
     // Optional: the scene's road network.
     RoadNetwork* Network = nullptr;
-    Material* CentreLine = nullptr;
-    Material* EdgeLine = nullptr;
-    Material* Zebra = nullptr;
+    Material* Paint = nullptr;
     // Hidden prototypes the props are copies of.
     SceneObject* Lamp = nullptr;
     SceneObject* Tree = nullptr;
@@ -63,7 +62,7 @@ private:
     void paintRoad(Vec3 from, Vec3 to, bool fromJunction, bool toJunction);
     void zebra(Vec3 junction, Vec3 along);
     void plant(Vec3 from, Vec3 to, bool fromJunction, bool toJunction);
-    void mark(Vec3 centre, float heading, Vec3 size, Material* material);
+    void mark(Vec3 centre, float heading, Vec3 size);
     void prop(const SceneObject& prototype, Place place);
     bool clear(Vec3 at) const;
 

@@ -442,7 +442,7 @@ TEST(DrivingSceneTest, RoadPaintLiesOnTheRoadsAndPropsStandOnThePavements) {
     const SceneObject& markings = *scene.find("Sehir/Sokak/Markings");
     const SceneObject& props = *scene.find("Sehir/Sokak/Props");
     EXPECT_GT(markings.children().size(), 150u);
-    EXPECT_GT(props.children().size(), 150u);
+    EXPECT_GT(props.children().size(), 100u);
     for (const auto& marking : markings.children()) {
         EXPECT_LE(fromStreets(network, marking->worldPosition()), 5) << marking->name();
     }

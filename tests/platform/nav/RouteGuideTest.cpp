@@ -232,11 +232,12 @@ TEST_F(Routes, TheMinimapDrawsTheGuidesRouteTurnedWithTheTraveller) {
     EXPECT_NEAR(shapes.pointsOf(*destination)[0].x, end.x, 1e-3f);
 }
 
-// The 4 x 4 grid's 23 blocks: a centre line and two edge lines along each block and a zebra at
-// each end that meets a junction, which every node is but 7, where the last column's street
-// carries straight on; lamps and trees along both pavements, 9 a block, one more on each block by
-// node 7 where no junction needs room, and none near the place kept clear in the middle of the
-// first block (three of its props).
+// The 4 x 4 grid's 23 blocks: two edge lines along each block, 3 m dashes 9 m apart down its
+// middle (9 on a block between junctions, 10 on the two by node 7, where the last column's
+// street carries straight on and needs no zebra), and a zebra of 8 stripes at each of the 44
+// block ends at a junction; lamps and trees along both pavements, 9 a block, one more on each
+// block by node 7, and none near the place kept clear in the middle of the first block (three of
+// its props).
 TEST_F(Routes, TheStreetsArePaintedAndLinedAndThePropsKeepClear) {
     h.start([&](Scene& s) {
         SceneObject& roads = s.addObject("Roads");
@@ -258,7 +259,7 @@ TEST_F(Routes, TheStreetsArePaintedAndLinedAndThePropsKeepClear) {
         dressing.KeepClear = {&slot};
     });
     StreetDressing& dressing = *h.scene().find("Street")->getComponent<StreetDressing>();
-    EXPECT_EQ(dressing.markings(), 23 * 3 + 23 * 2 - 2);
+    EXPECT_EQ(dressing.markings(), 23 * 2 + (21 * 9 + 2 * 10) + 44 * 8);
     EXPECT_EQ(dressing.props(), 23 * 9 + 2 - 3);
     SceneObject& props = *h.scene().find("Street/Props");
     for (const auto& prop : props.children()) {
@@ -266,15 +267,16 @@ TEST_F(Routes, TheStreetsArePaintedAndLinedAndThePropsKeepClear) {
         EXPECT_GE(std::hypot(p.x - 50, p.z), 16) << prop->name();
         EXPECT_TRUE(prop->activeInHierarchy());
     }
-    // The zebra where the first block leaves junction 0: 7.5 m out, across the road.
-    bool zebra = false;
+    // The zebra where the first block leaves junction 0: 8 stripes 3 m long, 7.5 m out.
+    int stripes = 0;
     for (const auto& marking : h.scene().find("Street/Markings")->children()) {
-        const MeshRenderer* paint = marking->getComponent<MeshRenderer>();
         const Vec3 p = marking->worldPosition();
-        zebra = zebra || (std::abs(p.x - 7.5f) < 1e-3f && std::abs(p.z) < 1e-3f &&
-                          paint->size == Vec3{3, 1, 9.1f});
+        stripes += std::abs(p.x - 7.5f) < 1e-3f && std::abs(p.z) < 5 &&
+                           marking->getComponent<MeshRenderer>()->size == Vec3{3, 1, 0.5f}
+                       ? 1
+                       : 0;
     }
-    EXPECT_TRUE(zebra);
+    EXPECT_EQ(stripes, 8);
 }
 
 }  // namespace
