@@ -23,6 +23,7 @@
 #include "platform/vehicle/TrailerHost.h"
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/VehicleTypes.h"
+#include "tests/platform/vehicle/VehicleTrack.h"
 #include "tests/support/CoreProbe.h"
 
 namespace rs::test {
@@ -67,6 +68,7 @@ protected:
         c.center = {0, 0.3f, 0};
         o.addComponent<RigidBody>();
         VehicleController& v = o.addComponent<VehicleController>();
+        v.tuning = testTuning();
         for (const char* wheel : {"FL", "FR", "RL", "RR"}) {
             v.Wheels.push_back(&o.addChild(wheel));
         }
@@ -110,8 +112,7 @@ TEST_F(VehicleScene, AVehicleDrivesInTheSceneAndItsWheelsStandOnTheGround) {
     SceneObject& car = *h.scene().find("Car");
     EXPECT_GT(car.worldPosition().z, 5);
     for (const char* wheel : {"Car/FL", "Car/FR", "Car/RL", "Car/RR"}) {
-        EXPECT_NEAR(h.scene().find(wheel)->worldPosition().y, VehicleSpec{}.wheelRadius, 0.05f)
-            << wheel;
+        EXPECT_NEAR(h.scene().find(wheel)->worldPosition().y, 0.38f, 0.05f) << wheel;
     }
     EXPECT_LT(h.scene().find("Car/FL")->worldPosition().x, car.worldPosition().x);
 }
