@@ -107,8 +107,7 @@ Quat worldRotationFromLocals(const SceneObject& o) {
 void expectPosesMatchLocals(const SceneObject& o) {
     SCOPED_TRACE(o.path());
     expectNear(o.worldPosition(), worldPositionFromLocals(o));
-    expectNear(o.worldRotation().rotate({0, 0, 1}),
-               worldRotationFromLocals(o).rotate({0, 0, 1}));
+    expectNear(o.worldRotation().rotate({0, 0, 1}), worldRotationFromLocals(o).rotate({0, 0, 1}));
     for (const auto& child : o.children()) {
         expectPosesMatchLocals(*child);
     }
@@ -124,19 +123,37 @@ TEST(SceneObjectTransform, EveryMoveTurnScaleAndReparentingReachesTheWholeSubtre
     });
     Scene& s = h.scene();
     const std::vector<std::function<void()>> changes = {
-        [&] { s.find("G")->setLocalPosition({-7, 2, 4}); },
-        [&] { s.find("G/P")->setLocalRotation(Quat::fromEulerDegrees({0, 0, 45})); },
-        [&] { s.find("G")->setLocalScale({1, 3, 0.5f}); },
-        [&] { s.find("G/P/C")->setWorldPosition({1, 1, 1}); },
-        [&] { s.find("G/P")->setWorldRotation(Quat::fromEulerDegrees({10, 20, 30})); },
+        [&] {
+            s.find("G")->setLocalPosition({-7, 2, 4});
+        },
+        [&] {
+            s.find("G/P")->setLocalRotation(Quat::fromEulerDegrees({0, 0, 45}));
+        },
+        [&] {
+            s.find("G")->setLocalScale({1, 3, 0.5f});
+        },
+        [&] {
+            s.find("G/P/C")->setWorldPosition({1, 1, 1});
+        },
+        [&] {
+            s.find("G/P")->setWorldRotation(Quat::fromEulerDegrees({10, 20, 30}));
+        },
         [&] { s.find("G/P")->setParent(*s.find("Q")); },
-        [&] { s.find("Q")->setLocalRotation(Quat::fromEulerDegrees({0, 180, 0})); },
+        [&] {
+            s.find("Q")->setLocalRotation(Quat::fromEulerDegrees({0, 180, 0}));
+        },
         [&] { s.find("Q/P/C")->setParent(s.root()); },
         [&] { s.find("C/D")->setParent(*s.find("Q/Inner")); },
-        [&] { s.find("Q/Inner/D")->setWorldPosition({5, 5, 5}); },
+        [&] {
+            s.find("Q/Inner/D")->setWorldPosition({5, 5, 5});
+        },
         [&] { s.instantiate(*s.find("Q"), *s.find("G")); },
-        [&] { s.find("G/Q")->setLocalPosition({0, -1, 0}); },
-        [&] { s.root().setLocalPosition({100, 0, 0}); },
+        [&] {
+            s.find("G/Q")->setLocalPosition({0, -1, 0});
+        },
+        [&] {
+            s.root().setLocalPosition({100, 0, 0});
+        },
     };
     for (size_t i = 0; i < changes.size(); ++i) {
         SCOPED_TRACE("after change " + std::to_string(i));

@@ -186,9 +186,9 @@ TEST_F(PhysicsScene, AChildOfABodyStandsWhereTheBodyPutsItAfterEveryStep) {
         std::uint64_t steps = world().steps();
         h.steps(1);
         Vec3 at = crateObject.worldPosition();
-        EXPECT_LT((lamp.worldPosition() - (at + crateObject.worldRotation().rotate({0, 1, 2})))
-                      .length(),
-                  1e-4f);
+        EXPECT_LT(
+            (lamp.worldPosition() - (at + crateObject.worldRotation().rotate({0, 1, 2}))).length(),
+            1e-4f);
         // Five fixed steps fall in six frames.
         EXPECT_EQ(lamp.worldPosition() != before, world().steps() != steps) << "frame " << frame;
     }

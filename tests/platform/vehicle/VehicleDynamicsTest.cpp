@@ -198,8 +198,8 @@ TEST_F(Driving, CamberTiltsEachWheelsTopOutwardsByItsAngle) {
 // The ground under the kerb must not win over the kerb: the front wheels stand on its top.
 TEST(Kerb, WheelsOverAKerbStandOnItsTopWhileTheOthersStandOnTheGround) {
     Track track;
-    PhysicsBody kerb({{ShapeKind::Box, {4, 0.15f, 2.5f}, {}}, BodyMotion::Static}, {0, 0.075f, 1.75f},
-                     {});
+    PhysicsBody kerb({{ShapeKind::Box, {4, 0.15f, 2.5f}, {}}, BodyMotion::Static},
+                     {0, 0.075f, 1.75f}, {});
     track.world.addBody(kerb);
     std::unique_ptr<TestVehicle> car = track.place(pickupBody(), VehicleSpec{});
     const float radius = VehicleSpec{}.wheelRadius;
