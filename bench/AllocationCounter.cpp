@@ -4,8 +4,6 @@
 #include <cerrno>
 #include <cstddef>
 
-#include <atomic>
-
 // Every heap allocation of the process ends up in one of these: operator new calls malloc, and
 // Bullet's and SQLite's allocators do too, so counting here misses none of them.
 extern "C" {
@@ -17,16 +15,17 @@ void __libc_free(void* block);
 }
 
 namespace {
-std::atomic<long> allocations{0};
+// Per thread: the store's writer thread committing a save meanwhile is not the frame's doing.
+thread_local long allocations = 0;
 
 void counted() {
-    allocations.fetch_add(1, std::memory_order_relaxed);
+    ++allocations;
 }
 }  // namespace
 
 namespace rs::bench {
 long allocationCount() {
-    return allocations.load(std::memory_order_relaxed);
+    return allocations;
 }
 }  // namespace rs::bench
 

@@ -5,7 +5,7 @@
 
 namespace rs::bench {
 
-// Heap allocations made since the program started.
+// Heap allocations the calling thread has made since it started.
 long allocationCount();
 
 }  // namespace rs::bench
