@@ -358,6 +358,9 @@ BENCHMARK(BM_TaskPanelFrame)->Repetitions(5);
 // iteration, with the heap allocations they make.
 void showAndHide(benchmark::State& state, rs::SceneObject& panel) {
     bool wasShown = panel.activeSelf();
+    // The first showing wakes the panel's components and queues their Starts: not a steady cost.
+    panel.setActive(!wasShown);
+    panel.setActive(wasShown);
     long before = rs::bench::allocationCount();
     for (auto _ : state) {
         panel.setActive(!wasShown);
