@@ -8,7 +8,7 @@ HEADLESS_PLAY := build/release/app/roadside autoplay --missions 1
 # `roadside play` exits with this when it finds no display to open its window on.
 NO_DISPLAY := 69
 
-.PHONY: deps run test asan bench fuzz format clean
+.PHONY: deps run test asan tsan bench fuzz format clean
 
 deps:
 	@bash scripts/install-deps
@@ -34,6 +34,13 @@ asan: deps
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 
+# The suites that run threads of their own (the store's writer, the scene loader, the advert
+# network and the reports it hands over), under ThreadSanitizer.
+tsan: deps
+	cmake --preset tsan -DROADSIDE_WERROR=$(WERROR)
+	cmake --build --preset tsan -j $(JOBS)
+	ctest --preset tsan -j $(JOBS)
+
 bench: deps
 	cmake --preset release -DROADSIDE_WERROR=$(WERROR) >/dev/null
 	cmake --build --preset release -j $(JOBS) --target roadside-bench-store roadside-bench-frames roadside-bench-scenes roadside-bench-physics
@@ -50,7 +57,7 @@ fuzz: deps
 	FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run
 
 format:
-	find platform state garage app tests bench fuzz -name '*.h' -o -name '*.cpp' | xargs clang-format -i
+	find platform state garage ads app tests bench fuzz -name '*.h' -o -name '*.cpp' | xargs clang-format -i
 
 clean:
 	rm -rf build

@@ -4,12 +4,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "driving/DrivingTypes.h"
-#include "garage/GarageTypes.h"
+#include "app/GameTypes.h"
 #include "platform/content/SceneFile.h"
-#include "platform/nav/NavTypes.h"
-#include "platform/physics/PhysicsTypes.h"
-#include "platform/vehicle/VehicleTypes.h"
 
 #ifndef ROADSIDE_CONTENT_DIR
 #define ROADSIDE_CONTENT_DIR "content"
@@ -30,15 +26,31 @@ Game::Game(const GameOptions& options, Log& log, std::unique_ptr<PrefBackend> sa
               output ? std::move(output) : std::make_unique<NullAudioDevice>()) {
     runtime().random().reseed(options.seed);
     log.info("seed " + std::to_string(options.seed));
-    registerPhysicsTypes(engine_.registry);
-    registerVehicleTypes(engine_.registry);
-    registerNavTypes(engine_.registry);
-    registerGarageTypes(engine_.registry);
-    registerDrivingTypes(engine_.registry);
+    registerGameTypes(engine_.registry);
+    startAdNetwork(options, log);
     runtime().addScene(garageScene, "garage",
                        std::make_unique<JsonSceneSource>(contentDir_ + "/garage.json"));
     runtime().addScene(drivingScene, "driving",
                        std::make_unique<JsonSceneSource>(contentDir_ + "/driving.json"));
+}
+
+// A settings file that will not do is one error, and then every advert request fails, as with a
+// failure rate of 1, whatever the command line asks.
+void Game::startAdNetwork(const GameOptions& options, Log& log) {
+    std::string problem;
+    AdSettings settings = readAdSettings(contentDir_ + "/ads.json", problem);
+    if (!problem.empty()) {
+        log.error(problem);
+    } else if (options.adsFailRate) {
+        settings.network.failureRate = *options.adsFailRate;
+    }
+    adUnits_ = settings.units;
+    adNetwork_ = std::make_unique<LocalAdNetwork>(
+        runtime(), settings.network, options.ads,
+        options.dataDir.empty() ? std::string() : options.dataDir + "/consent");
+    runtime().provide<AdUnits>(adUnits_);
+    runtime().provide<AdService>(*adNetwork_);
+    runtime().provide<ConsentService>(*adNetwork_);
 }
 
 bool Game::start(std::string& error) {
@@ -50,7 +62,15 @@ bool Game::start(std::string& error) {
         }
         return false;
     }
-    return runtime().loadScene(garageScene, error);
+    return runtime().checkScene(drivingScene, error) && runtime().loadScene(garageScene, error);
+}
+
+bool Game::reportStop(std::ostream& err) {
+    const std::optional<std::string>& reason = runtime().stopReason();
+    if (reason) {
+        err << "roadside: " << reason->substr(0, reason->find('\n')) << "\n";
+    }
+    return reason.has_value();
 }
 
 }  // namespace rs

@@ -3,14 +3,19 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <ostream>
 #include <string>
 
 #include "platform/Engine.h"
+#include "platform/ads/AdSettings.h"
+#include "platform/ads/LocalAdNetwork.h"
 
 namespace rs {
 
 struct GameOptions {
-    // Empty: resolved from the environment (see resolveDataDir).
+    // The data directory (resolveDataDir), where the consent answer is kept beside the save;
+    // empty keeps the answer in memory (a game a test starts over a save in memory).
     std::string dataDir;
     // Empty: the player's culture from the environment.
     std::string culture;
@@ -19,6 +24,10 @@ struct GameOptions {
     // Seeds the run's generator (a mission after the last one, advert failures); the same seed
     // plays a run the same way again.
     std::uint64_t seed = 0;
+    // How the local advert network plays its adverts; headless unless a window says otherwise.
+    LocalAdNetwork::Options ads;
+    // The advert failure rate from the command line (0 to 1), over the settings file's.
+    std::optional<double> adsFailRate;
 };
 
 class Game {
@@ -30,16 +39,28 @@ public:
     Game(const GameOptions& options, Log& log, std::unique_ptr<PrefBackend> saves,
          std::unique_ptr<AudioDevice> output = nullptr);
 
-    // Loads the shared assets and starts the garage; false with the reasons in `error`.
+    // Loads the shared assets, checks that the city can be built and starts the garage; false
+    // with the reasons in `error`.
     bool start(std::string& error);
+
+    // When the run was ended by a scene it could not start, writes "roadside: " and the reason's
+    // first line as the run's last line, and says so.
+    bool reportStop(std::ostream& err);
 
     Engine& engine() { return engine_; }
     Runtime& runtime() { return engine_.runtime; }
     PrefStore& prefs() { return engine_.prefs; }
     Controls& controls() { return engine_.controls; }
+    LocalAdNetwork& adNetwork() { return *adNetwork_; }
 
 private:
+    void startAdNetwork(const GameOptions& options, Log& log);
+
     std::string contentDir_;
+    AdUnits adUnits_;
+    // Before the engine, which it outlives: it joins the runtime's input stage, and the scenes'
+    // controllers still reach it as the last scene goes.
+    std::unique_ptr<LocalAdNetwork> adNetwork_;
     Engine engine_;
 };
 

@@ -14,6 +14,8 @@
 #include "app/Game.h"
 #include "app/NumberText.h"
 #include "platform/input/Controls.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Widgets.h"
 #include "platform/vehicle/VehicleController.h"
 
@@ -53,6 +55,7 @@ public:
         }
         return true;
     }
+    int exitCode() const { return game_.runtime().stopReason() ? 1 : 0; }
 
     void report(std::string_view path, const ControlAnswer& answer) {
         if (!answer.answered()) {
@@ -64,6 +67,12 @@ public:
         show(path, [](const SceneObject& object) -> std::string {
             if (auto* text = object.getComponent<Text>()) {
                 return text->text;
+            }
+            if (auto* field = object.getComponent<InputField>()) {
+                return field->text();
+            }
+            if (auto* slider = object.getComponent<Slider>()) {
+                return shortestText(slider->value());
             }
             if (auto* image = object.getComponent<Image>();
                 image != nullptr && object.getComponent<Button>() == nullptr) {
@@ -86,8 +95,39 @@ public:
                 c = &image->color;
             } else if (auto* text = object.getComponent<Text>()) {
                 c = &text->color;
+            } else if (auto* mesh = object.getComponent<MeshRenderer>();
+                       mesh != nullptr && mesh->material != nullptr) {
+                const Color& m = mesh->material->color;
+                return spaced({m.r * mesh->color.r, m.g * mesh->color.g, m.b * mesh->color.b,
+                               m.a * mesh->color.a});
             }
-            return c == nullptr ? "no image or label" : spaced({c->r, c->g, c->b, c->a});
+            return c == nullptr ? "no image, label or material" : spaced({c->r, c->g, c->b, c->a});
+        });
+    }
+
+    void texture(const std::string& path) {
+        show(path, [](const SceneObject& object) -> std::string {
+            auto* mesh = object.getComponent<MeshRenderer>();
+            if (mesh == nullptr || mesh->material == nullptr) {
+                return "no material";
+            }
+            return mesh->material->mainTexture == nullptr ? "none"
+                                                          : mesh->material->mainTexture->name();
+        });
+    }
+
+    void wheels(const std::string& path) {
+        show(path, [](const SceneObject& object) -> std::string {
+            auto* vehicle = object.getComponent<VehicleController>();
+            if (vehicle == nullptr) {
+                return "not a vehicle";
+            }
+            // Front-left, front-right, rear-left, rear-right.
+            auto& v = *vehicle;
+            return "camber " + spaced({v.camber(0), v.camber(1), v.camber(2), v.camber(3)}) +
+                   ", suspension " +
+                   spaced({v.suspensionDistance(0), v.suspensionDistance(1),
+                           v.suspensionDistance(2), v.suspensionDistance(3)});
         });
     }
 
@@ -271,6 +311,16 @@ const Action actions[] = {
          r.where(l.words[0]);
          return {};
      }},
+    {"texture", 1,
+     [](ScriptRunner& r, const Line& l) -> Done {
+         r.texture(l.words[0]);
+         return {};
+     }},
+    {"wheels", 1,
+     [](ScriptRunner& r, const Line& l) -> Done {
+         r.wheels(l.words[0]);
+         return {};
+     }},
     {"speed", 1,
      [](ScriptRunner& r, const Line& l) -> Done {
          r.speed(l.words[0]);
@@ -292,7 +342,7 @@ const Action actions[] = {
 PlayResult runFrames(Game& game, long long frames, std::ostream& out) {
     ScriptRunner runner(game, out);
     runner.frames(frames);
-    return {};
+    return {runner.exitCode()};
 }
 
 PlayResult runPlayScript(Game& game, std::istream& script, std::ostream& out, std::ostream& err) {
@@ -330,7 +380,7 @@ PlayResult runPlayScript(Game& game, std::istream& script, std::ostream& out, st
             break;
         }
     }
-    return {};
+    return {runner.exitCode()};
 }
 
 }  // namespace rs

@@ -9,7 +9,8 @@ class Game;
 
 // What a run reports back to the command line.
 struct PlayResult {
-    // 0 played to the end, 2 a malformed script line.
+    // 0 played to the end, 1 the game reached a scene it could not start, 2 a malformed script
+    // line.
     int exitCode = 0;
 };
 

@@ -29,9 +29,10 @@ double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Pauses as the scene's pause button would; a scene without a pause (the garage) runs on.
+// Pauses as the scene's pause button would; a scene without a pause (the garage) runs on, and
+// so does one under a full-screen advert, which no button of the scene can be pressed through.
 void pauseScene(Runtime& runtime) {
-    if (Scene* scene = runtime.activeScene()) {
+    if (Scene* scene = runtime.activeScene(); scene != nullptr && !runtime.sceneHeld()) {
         if (auto* target = scene->findObjectOfType<PauseTarget>()) {
             target->pauseGame();
         }
@@ -149,7 +150,12 @@ int playInWindow(const WindowPlayOptions& options, Log& log) {
     // A picture is taken in silence; a player hears the game unless the machine has no sound.
     std::unique_ptr<SdlAudioDevice> sound = picture ? nullptr : SdlAudioDevice::open(log);
     SdlAudioDevice* speaker = sound.get();
-    Game game(options.game, log, openSqliteBackend(resolveDataDir(options.game.dataDir), log),
+    // A picture or a script plays the same every time: the network answers in frames, not on a
+    // thread in wall time. Either way the adverts show their card in the window.
+    GameOptions gameOptions = options.game;
+    gameOptions.ads.cards = true;
+    gameOptions.ads.workerThread = !picture && options.script.empty();
+    Game game(gameOptions, log, openSqliteBackend(resolveDataDir(options.game.dataDir), log),
               std::move(sound));
     WindowRenderer renderer(log, game.engine().quality, defaultFontFile());
     if (!renderer.ok()) {
@@ -165,14 +171,14 @@ int playInWindow(const WindowPlayOptions& options, Log& log) {
     }
     int code = 0;
     if (!options.script.empty() && !runScript(game, options.script)) {
-        code = game.runtime().stopReason() ? 0 : 2;
+        code = 2;
     } else if (picture) {
         code = takePicture(game, renderer, options);
     } else {
         playUntilClosed(game, window, renderer, speaker, options);
     }
     game.runtime().quit();
-    return code;
+    return game.reportStop(std::cerr) ? 1 : code;
 }
 
 }  // namespace rs

@@ -11,12 +11,12 @@
 #include <system_error>
 #include <vector>
 
-#include "app/Autoplay.h"
 #include "app/Game.h"
 #include "app/NumberText.h"
 #include "app/PlayScript.h"
 #include "app/PrefsCommand.h"
 #include "app/WindowPlay.h"
+#include "app/autoplay/Autoplay.h"
 #include "platform/log/Log.h"
 #include "platform/store/PrefStore.h"
 
@@ -39,12 +39,14 @@ usage:
                                              drag PATH DX DY | slider PATH VALUE | text PATH TEXT
                                              key NAME down|up
                                              print PATH | shown PATH | color PATH | where PATH
-                                             speed PATH | pref KEY | quit
+                                             texture PATH | wheels PATH | speed PATH
+                                             pref KEY | quit
   roadside autoplay [--missions N]
-                                           a bot plays from where the save stands, through the
-                                           controls: it picks the highest open mission and drives
-                                           to its slot; one line per event, exit 1 when it makes
-                                           no progress for 5 minutes of game time
+                                           a bot plays N whole missions (1 if not given) from
+                                           where the save stands, through the controls: the
+                                           highest open mission, then on in the same scene; one
+                                           line per event and per mission, a summary, exit 1
+                                           when it makes no progress for 5 minutes of game time
   roadside prefs list                      every stored key: KEY<TAB>TYPE<TAB>VALUE, by key,
                                            with tab, newline and backslash written \t \n \\
   roadside prefs get KEY                   one value as stored (exit 1 when never written)
@@ -60,6 +62,8 @@ options (with every command):
                     content folder the game was built with)
   --seed S          seeds every random choice of the run (written to the log); the same seed
                     plays a run the same way again (else 0 headless, a fresh one in a window)
+  --ads-fail-rate R the share of advert and consent requests that fail, 0 to 1 (else the
+                    failureRate of the content's ads.json)
 )";
 
 struct CommandLine {
@@ -76,6 +80,7 @@ struct CommandLine {
     std::string seed;
     std::string screenshot;
     std::string size;
+    std::string adsFailRate;
     std::string error;
 };
 
@@ -112,6 +117,8 @@ CommandLine parse(int argc, char** argv) {
             value(cl.screenshot);
         } else if (word == "--size") {
             value(cl.size);
+        } else if (word == "--ads-fail-rate") {
+            value(cl.adsFailRate);
         } else if (word == "--stats") {
             cl.stats = true;
         } else if (word.size() > 2 && word.rfind("--", 0) == 0) {
@@ -145,15 +152,27 @@ std::uint64_t runSeed(const CommandLine& cl, bool fresh) {
     return seed;
 }
 
+// --ads-fail-rate (checked in main), else the settings file's rate.
+std::optional<double> adsFailRate(const CommandLine& cl) {
+    double rate = 0;
+    if (cl.adsFailRate.empty() || !rs::parseWhole(cl.adsFailRate, rate)) {
+        return std::nullopt;
+    }
+    return rate;
+}
+
 // Starts the game headless from the garage, runs `body` on it and quits as the game always does
-// (quit hooks, save written); the exit code is the body's.
+// (quit hooks, save written); the exit code is the body's, or 1 when the run reached a scene it
+// could not start.
 template <class Body>
 int headlessRun(const CommandLine& cl, rs::Log& log, Body body) {
     rs::GameOptions options;
     options.culture = cl.culture;
     options.contentDir = cl.contentDir.value_or("");
     options.seed = runSeed(cl, false);
-    rs::Game game(options, log, rs::openSqliteBackend(dataDir(cl), log));
+    options.dataDir = dataDir(cl);
+    options.adsFailRate = adsFailRate(cl);
+    rs::Game game(options, log, rs::openSqliteBackend(options.dataDir, log));
     game.runtime().setFramesWaitForLoads(true);
     std::string error;
     if (!game.start(error)) {
@@ -162,7 +181,7 @@ int headlessRun(const CommandLine& cl, rs::Log& log, Body body) {
     }
     int exitCode = body(game);
     game.runtime().quit();
-    return exitCode;
+    return game.reportStop(std::cerr) ? 1 : exitCode;
 }
 
 // Why a script named on the command line cannot be read; empty when it can. A directory opens as
@@ -198,6 +217,7 @@ int playWindowed(const CommandLine& cl, rs::Log& log) {
     options.game.dataDir = dataDir(cl);
     options.game.contentDir = cl.contentDir.value_or("");
     options.game.seed = runSeed(cl, cl.screenshot.empty() && cl.script.empty());
+    options.game.adsFailRate = adsFailRate(cl);
     options.script = cl.script;
     options.screenshot = cl.screenshot;
     options.stats = cl.stats;
@@ -288,6 +308,10 @@ int main(int argc, char** argv) {
     }
     if (std::uint64_t seed = 0; !cl.seed.empty() && !rs::parseWhole(cl.seed, seed)) {
         return misuse("--seed needs a whole number from 0");
+    }
+    if (double rate = 0; !cl.adsFailRate.empty() &&
+                         !(rs::parseWhole(cl.adsFailRate, rate) && rate >= 0 && rate <= 1)) {
+        return misuse("--ads-fail-rate needs a number from 0 to 1");
     }
     rs::Log log;
     log.addStderrSink();

@@ -19,10 +19,11 @@
 #include <string>
 #include <vector>
 
-#include "app/Autoplay.h"
 #include "app/Game.h"
+#include "app/autoplay/Autoplay.h"
 #include "bench/AllocationCounter.h"
 #include "bench/Verdicts.h"
+#include "driving/GameManager.h"
 #include "platform/Engine.h"
 #include "platform/input/Controls.h"
 #include "platform/physics/RigidBody.h"
@@ -252,43 +253,35 @@ struct HeadlessGame {
     rs::Game game;
 };
 
-// Frames while the bot plays each of the 25 missions in turn in one game, back in the garage
-// between them as a player would be, the save opening the next one: only the game's frames on
-// the road are timed, from the lifting of the black cover until the vehicle is parked, and
+// Frames while the bot plays the 25 missions from a first launch, one after the other in the
+// city with their panels and props, the fuel station when the gauge is low: only the game's frames
+// on the road are timed (past the black cover, while no task or finish panel is open), and
 // neither the bot's own work between frames nor the scene loads. One iteration plays all 25.
 void BM_BotDrivingFrames(benchmark::State& state) {
     for (auto _ : state) {
         HeadlessGame run;
+        std::ostringstream lines;
+        rs::Autoplay bot(run.game, {.missions = rs::missionCount}, lines);
         double seconds = 0;
         long frames = 0;
         long made = 0;
-        for (int mission = 0; mission < rs::missionCount; ++mission) {
-            run.game.prefs().setInt(rs::keys::KilitliGorev, mission);
-            std::string error;
-            if (mission > 0 && !run.game.runtime().loadScene(rs::Game::garageScene, error)) {
-                state.SkipWithError(error.c_str());
-                return;
+        for (;;) {
+            bool timed = bot.onTheRoad();
+            long before = rs::bench::allocationCount();
+            auto start = std::chrono::steady_clock::now();
+            run.game.runtime().step(frame);
+            auto end = std::chrono::steady_clock::now();
+            if (timed) {
+                made += rs::bench::allocationCount() - before;
+                seconds += std::chrono::duration<double>(end - start).count();
+                ++frames;
             }
-            std::ostringstream lines;
-            rs::Autoplay bot(run.game, {}, lines);
-            for (;;) {
-                bool timed = bot.onTheRoad();
-                long before = rs::bench::allocationCount();
-                auto start = std::chrono::steady_clock::now();
-                run.game.runtime().step(frame);
-                auto end = std::chrono::steady_clock::now();
-                if (timed) {
-                    made += rs::bench::allocationCount() - before;
-                    seconds += std::chrono::duration<double>(end - start).count();
-                    ++frames;
+            if (std::optional<int> code = bot.afterFrame()) {
+                if (*code != 0) {
+                    state.SkipWithError(("the bot failed: " + lines.str()).c_str());
+                    return;
                 }
-                if (std::optional<int> code = bot.afterFrame()) {
-                    if (*code != 0) {
-                        state.SkipWithError(("the bot failed: " + lines.str()).c_str());
-                        return;
-                    }
-                    break;
-                }
+                break;
             }
         }
         state.SetIterationTime(seconds);
@@ -323,33 +316,41 @@ void BM_GarageFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_GarageFrame)->Repetitions(5);
 
-int shownObjects(const rs::SceneObject& object) {
-    int shown = object.activeInHierarchy() ? 1 : 0;
-    for (const auto& child : object.children()) {
-        shown += shownObjects(*child);
+// The task panel the park button has opened under the driving scene's panel holder, if any.
+const rs::SceneObject* openTaskPanel(rs::Game& game) {
+    const auto* manager = game.runtime().activeScene()->findObjectOfType<rs::GameManager>();
+    const rs::SceneObject* holder = manager == nullptr ? nullptr : manager->GorevPanelKonum;
+    if (holder == nullptr || !holder->activeInHierarchy()) {
+        return nullptr;
     }
-    return shown;
+    for (const auto& panel : holder->children()) {
+        if (panel->activeInHierarchy()) {
+            return panel.get();
+        }
+    }
+    return nullptr;
 }
 
-// Mission 0 parked by the bot, and the park button pressed: the frames while the task panel it
-// opens waits for the player.
+// Mission 0 from a first launch, driven by the bot until its park button has opened the task
+// panel; then the frames while the panel waits for the player, the bot's hands off it.
 void BM_TaskPanelFrame(benchmark::State& state) {
     HeadlessGame run;
     std::ostringstream lines;
     rs::Autoplay bot(run.game, {}, lines);
-    std::optional<int> code;
-    while (!code) {
+    const rs::SceneObject* panel = nullptr;
+    while (panel == nullptr) {
         run.game.runtime().step(frame);
-        code = bot.afterFrame();
+        if (bot.afterFrame()) {
+            state.SkipWithError("the mission ended before a task panel opened");
+            return;
+        }
+        rs::Scene* scene = run.game.runtime().activeScene();
+        if (scene != nullptr && scene->buildIndex() == rs::Game::drivingScene) {
+            panel = openTaskPanel(run.game);
+        }
     }
-    rs::Scene& scene = *run.game.runtime().activeScene();
-    int before = shownObjects(scene.root());
-    run.game.controls().click("Canvas/ParkEt");
+    state.SetLabel(panel->name());
     run.frames(60);
-    if (*code != 0 || shownObjects(scene.root()) <= before) {
-        state.SkipWithError("no task panel opens at the park button in this build");
-        return;
-    }
     steadyFrames(state, run.game);
 }
 BENCHMARK(BM_TaskPanelFrame)->Repetitions(5);

@@ -13,16 +13,15 @@
 #include <memory>
 #include <vector>
 
+#include "app/GameTypes.h"
 #include "bench/AllocationCounter.h"
 #include "bench/Verdicts.h"
 #include "platform/Engine.h"
-#include "platform/nav/NavTypes.h"
 #include "platform/nav/RoadNetwork.h"
 #include "platform/nav/RouteGuide.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/physics/PhysicsTrigger.h"
-#include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/TriggerVolume.h"
@@ -31,7 +30,6 @@
 #include "platform/vehicle/PlayerCamera.h"
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/VehicleDynamics.h"
-#include "platform/vehicle/VehicleTypes.h"
 
 namespace {
 
@@ -187,9 +185,7 @@ private:
 // The city scene loaded in an engine of its own.
 struct SceneCity {
     SceneCity() : engine(log, std::make_unique<MemoryPrefBackend>(), "en-US") {
-        registerPhysicsTypes(engine.registry);
-        registerVehicleTypes(engine.registry);
-        registerNavTypes(engine.registry);
+        registerGameTypes(engine.registry);
         engine.runtime.addScene(1, "city", std::make_unique<CityScene>());
         std::string error;
         if (!engine.runtime.loadScene(1, error)) {

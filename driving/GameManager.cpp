@@ -1,11 +1,12 @@
-// Driving-scene controller: start-up, vehicle placement, missions and the vehicle controls.
+// Driving-scene controller: creation, the first frame, vehicle placement, mission activation and
+// the per-frame routine.
 #include "driving/GameManager.h"
 
-#include <cmath>
 #include <string>
 
+#include "driving/GorevManager.h"
 #include "platform/audio/Audio.h"
-#include "platform/audio/AudioMixer.h"
+#include "platform/core/ActionList.h"
 #include "platform/core/Checked.h"
 #include "platform/core/Describe.h"
 #include "platform/core/Runtime.h"
@@ -14,67 +15,16 @@
 #include "platform/nav/RouteGuide.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/QualitySettings.h"
 #include "platform/store/PrefStore.h"
-#include "platform/text/NumberFormat.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Widgets.h"
+#include "platform/vehicle/TrailerCoupling.h"
 #include "platform/vehicle/VehicleController.h"
 #include "state/Adverts.h"
 #include "state/Counts.h"
-#include "state/Kamber.h"
 #include "state/Keys.h"
-#include "state/Plaka.h"
-#include "state/WheelTuning.h"
 
 namespace rs {
-
-namespace {
-
-constexpr float fuelPerFrame = 0.000008f;
-constexpr float lowFuel = 0.2f;
-constexpr float emptyFuel = 0.11f;
-constexpr float refillFuel = 0.9f;
-
-// Below this the stop-engine button shows: the vehicle stands.
-constexpr float standingKmh = 0.5f;
-constexpr int speedFixFloor = 30;
-constexpr int speedFixSkipped = 25;
-
-constexpr Color white{1, 1, 1, 1};
-constexpr Color green{0, 1, 0, 1};
-constexpr Color labelGrey{0.5f, 0.5f, 0.5f, 1};
-constexpr Color labelYellow{1, 235.0f / 255.0f, 4.0f / 255.0f, 1};
-
-// A float the save holds that is not a number reads as the missing value, as an edited save
-// must not put an infinite volume or camber into the game.
-float finiteOrMissing(float stored) {
-    return std::isfinite(stored) ? stored : 0.0f;
-}
-
-// The driven vehicle's wheels as the shared camber step sets them.
-class VehicleWheels : public WheelTuning {
-public:
-    explicit VehicleWheels(VehicleController& arac) : arac_(arac) {}
-    void setCamber(Axle axle, float degrees) override {
-        arac_.setCamber(right(axle), finiteOrMissing(degrees));
-        arac_.setCamber(left(axle), finiteOrMissing(degrees));
-    }
-    void setSuspension(Axle axle, float distance) override {
-        arac_.setSuspensionDistance(right(axle), finiteOrMissing(distance));
-        arac_.setSuspensionDistance(left(axle), finiteOrMissing(distance));
-    }
-
-private:
-    static int right(Axle axle) {
-        return axle == Axle::Front ? VehicleDynamics::FrontRight : VehicleDynamics::RearRight;
-    }
-    static int left(Axle axle) {
-        return axle == Axle::Front ? VehicleDynamics::FrontLeft : VehicleDynamics::RearLeft;
-    }
-    VehicleController& arac_;
-};
-}  // namespace
 
 void GameManager::describe(Describe<GameManager>& d) {
     d.bind("Araclar", &GameManager::Araclar)
@@ -128,6 +78,12 @@ void GameManager::describe(Describe<GameManager>& d) {
         .atLeast(11)
         .bind("SesSlider", &GameManager::SesSlider)
         .bind("MainCam", &GameManager::MainCam)
+        .bind("OdulBtn", &GameManager::OdulBtn)
+        .optional()
+        .op("ParkEtButton", &GameManager::ParkEtButton)
+        .op("NextLevel", &GameManager::NextLevel)
+        .op("SahneGonder", &GameManager::SahneGonder)
+        .op("SahneGonderDirekt", &GameManager::SahneGonderDirekt)
         .op("ZamanDur", &GameManager::ZamanDur)
         .op("BenzinAzalt", &GameManager::BenzinAzalt)
         .op("HizSabitle", &GameManager::HizSabitle)
@@ -162,8 +118,9 @@ void GameManager::awake() {
 }
 
 void GameManager::start() {
-    SetSesLevel(finiteOrMissing(prefs().getFloat(keys::SesDuzeyi)));
-    SesSlider->setValue(finiteOrMissing(prefs().getFloat(keys::SesDuzeyi)));
+    lockAdvertButtons();
+    SetSesLevel(storedFloat(keys::SesDuzeyi));
+    SesSlider->setValue(storedFloat(keys::SesDuzeyi));
     if (prefs().getInt(keys::FreeAktif) == 0) {
         GorevAc();
     }
@@ -242,6 +199,9 @@ void GameManager::GorevAc() {
     for (SceneObject* gorev : Gorevler) {
         gorev->setActive(false);
     }
+    // A park button left up by the last mission's slot would open this one's task there.
+    ParkEt->setActive(false);
+    gorevBitti_ = false;
     int secili = prefs().getInt(keys::SeciliGorev);
     if (SceneObject* gorev = checkedRef(Gorevler, secili, log(), "Gorevler", "SeciliGorev")) {
         gorev->setActive(true);
@@ -249,6 +209,10 @@ void GameManager::GorevAc() {
     targeticon->setEnabled(true);
     if (routeGuide != nullptr) {
         routeGuide->guideTo(secili);
+    }
+    gorevManager = scene().findObjectOfType<GorevManager>();
+    if (gorevManager != nullptr && gorevManager->HangiPanel == GorevManager::Paneller::AracCek) {
+        truckTrailer = scene().findObjectOfType<TrailerCoupling>();
     }
 }
 
@@ -260,258 +224,29 @@ void GameManager::ZamanDur(float i) {
     runtime().setTimeScale(i);
 }
 
-// Counts frames, not seconds, as the gauge always has: a paused game with the throttle open
-// and the engine running drains too.
-void GameManager::drainFuel() {
-    VehicleController* motor = aracBileseni();
-    if (!GazAcik || motor == nullptr || !motor->engineRunning()) {
+// Searched over the whole scene, hidden panels too: the finish panel, the fuel station's offer
+// and the out-of-fuel panel are hidden at the start.
+void GameManager::lockAdvertButtons() {
+    if (reklam != nullptr) {
         return;
     }
-    BenzinCircle->setFillAmount(BenzinCircle->fillAmount() - fuelPerFrame);
-    if (BenzinCircle->fillAmount() <= lowFuel) {
-        BenzinCircle->color = BenzinRenk;
-    }
-    if (BenzinCircle->fillAmount() <= emptyFuel) {
-        prefs().setInt(keys::HangiOdul, 1);
-        StartStop(true);
-        BenzinOverPanel->setActive(true);
-        if (reklam != nullptr) {
-            reklam->showBanner();
+    std::vector<SceneObject*> open{&scene().root()};
+    while (!open.empty()) {
+        SceneObject* o = open.back();
+        open.pop_back();
+        for (const auto& child : o->children()) {
+            open.push_back(child.get());
         }
-        runtime().setTimeScale(0);
-    }
-}
-
-void GameManager::holdSpeed() {
-    if (!HisSabitMi) {
-        return;
-    }
-    VehicleController* motor = aracBileseni();
-    if (motor == nullptr) {
-        return;
-    }
-    if (static_cast<double>(motor->speedKmh()) < HizLimit - 1.0) {
-        prefs().setFloat(keys::GazBas, 1);
-        GazAcik = true;
-    } else {
-        prefs().setFloat(keys::GazBas, 0);
-    }
-}
-
-void GameManager::showStopButton() {
-    VehicleController* motor = aracBileseni();
-    if (motor == nullptr || !motor->engineRunning()) {
-        return;
-    }
-    StopE->setActive(motor->speedKmh() <= standingKmh);
-}
-
-void GameManager::BenzinAzalt(bool i) {
-    if (BenzinCircle->fillAmount() == 0) {
-        BenzinOverPanel->setActive(true);
-        runtime().setTimeScale(0);
-        return;
-    }
-    GazAcik = i;
-}
-
-void GameManager::BenzinEkle() {
-    BenzinCircle->setFillAmount(refillFuel);
-    BenzinCircle->color = BeyazBenzinRenk;
-}
-
-void GameManager::HizSabitle() {
-    HisSabitMi = !HisSabitMi;
-    BenzinAzalt(HisSabitMi);
-    if (HisSabitMi) {
-        HizSabitImg->color = green;
-        HizSabitOnay->color = green;
-    } else {
-        HizSabitImg->color = white;
-        HizSabitOnay->color = BenzinRenk;
-    }
-}
-
-void GameManager::HizSabitFalse() {
-    HisSabitMi = false;
-}
-
-// While the speed fix is on, the driving buttons take the throttle it wrote for them.
-std::optional<float> GameManager::throttleOverride() {
-    if (!HisSabitMi) {
-        return std::nullopt;
-    }
-    return prefs().getFloat(keys::GazBas);
-}
-
-// A driver who brakes takes over from the speed fix, as drivers expect of a cruise control.
-void GameManager::brakePressed() {
-    HizSabitFalse();
-}
-
-SceneObject* GameManager::releaseButton() {
-    return DorseBtn;
-}
-
-bool GameManager::finishPanelShown() {
-    return FinishPanel->activeInHierarchy();
-}
-
-// A target the other steps took below 30 stays there: only targets of 30 and up move.
-void GameManager::HizlimKont(int i) {
-    if (HizLimit >= speedFixFloor) {
-        HizLimit += i;
-        if (HizLimit == speedFixSkipped) {
-            HizLimit = speedFixFloor;
+        auto* button = o->getComponent<Button>();
+        if (button == nullptr) {
+            continue;
+        }
+        for (const ActionCall& call : button->onClick.calls()) {
+            if (call.op != nullptr && call.op->name == "ShowRewardedAd") {
+                button->interactable = false;
+            }
         }
     }
-    HizSabitText->text = NumberFormat::plain(HizLimit);
-}
-
-void GameManager::KornaButtonDown(int sesClip) {
-    AudioClip* clip = checkedRef(Sesler, sesClip, log(), "Sesler", "a horn button");
-    if (clip == nullptr) {
-        return;
-    }
-    SesKaynagi->loop = true;
-    SesKaynagi->clip = clip;
-    SesKaynagi->play();
-}
-
-void GameManager::KornaButtonUp() {
-    SesKaynagi->loop = false;
-    SesKaynagi->stop();
-    SesKaynagi->clip = nullptr;
-}
-
-void GameManager::GearSec(int i) {
-    VehicleController* motor = aracBileseni();
-    GearPanel->setActive(i == 0);
-    if (motor != nullptr) {
-        motor->setSemiAutomatic(i == 0);
-    }
-    prefs().setInt(keys::SeciliGear, i);
-}
-
-void GameManager::StartStop(bool aktif) {
-    VehicleController* motor = aracBileseni();
-    if (aktif) {
-        if (motor != nullptr) {
-            motor->killEngine();
-        }
-        StartE->setActive(true);
-        StopE->setActive(false);
-    } else {
-        if (motor != nullptr) {
-            motor->startEngine();
-        }
-        StartE->setActive(false);
-        StopE->setActive(true);
-    }
-}
-
-void GameManager::GameOverElfreni() {
-    StartStop(true);
-    StartE->setActive(false);
-    SceneObject* secili = arac();
-    if (auto* body = secili == nullptr ? nullptr : secili->getComponent<RigidBody>()) {
-        body->setConstraints(RigidBody::Constraints::FreezeAll);
-    }
-}
-
-void GameManager::KontrolcuSec(int i) {
-    switch (i) {
-        case 0:
-            VehicleController::setMobileControlMode(MobileControlMode::TouchButtons);
-            break;
-        case 1:
-            VehicleController::setMobileControlMode(MobileControlMode::SteeringWheel);
-            break;
-        case 2:
-            VehicleController::setMobileControlMode(MobileControlMode::Tilt);
-            break;
-        default:
-            break;
-    }
-}
-
-void GameManager::SetQuality(int kalite) {
-    runtime().quality().setLevel(kalite);
-    prefs().setInt(keys::qualityIndexPref, kalite);
-    for (Text* label : KaliteText) {
-        label->color = labelGrey;
-    }
-    if (Text* secili = checkedRef(KaliteText, prefs().getInt(keys::HamgiKalite), log(),
-                                  "KaliteText", "HamgiKalite")) {
-        secili->color = labelYellow;
-    }
-    int level = prefs().getInt(keys::qualityIndexPref);
-    if (level == 0) {
-        MainCam->farClip = 200;
-    } else if (level == 2 || level == 5) {
-        MainCam->farClip = 250;
-    }
-}
-
-void GameManager::HangiSetButton(int KaliteMode) {
-    prefs().setInt(keys::HamgiKalite, KaliteMode);
-}
-
-void GameManager::SetSesLevel(float sliderValue) {
-    float db = sliderValue > 0 ? 20.0f * std::log10(sliderValue) : AudioMixer::floorDecibels;
-    // The scene plays through the engine's one master mixer.
-    runtime().audio().setFloat("volume", db);
-    prefs().setFloat(keys::SesDuzeyi, sliderValue);
-}
-
-void GameManager::ParcaAc() {
-    if (SceneObject* egzoz = checkedRef(Egzozlar, prefs().getInt(keys::GecerliEgzoz), log(),
-                                        "Egzozlar", "GecerliEgzoz")) {
-        egzoz->setActive(true);
-    }
-    if (SceneObject* koruma = checkedRef(Korumalar, prefs().getInt(keys::GecerliKoruma), log(),
-                                         "Korumalar", "GecerliKoruma")) {
-        koruma->setActive(true);
-    }
-    if (SceneObject* guneslik = checkedRef(Guneslikler, prefs().getInt(keys::GecerliGuneslik),
-                                           log(), "Guneslikler", "GecerliGuneslik")) {
-        guneslik->setActive(true);
-    }
-    StockParcaAc(1, 0, 0);
-    StockParcaAc(2, 10, 6);
-    StockParcaAc(3, 20, 12);
-    PlakaYazdir();
-    Kamberci();
-}
-
-// The stock exhaust and bumper guard of a vehicle show unless one of its bought parts is fitted.
-void GameManager::StockParcaAc(int hArac, int k, int l) {
-    Egzozlar[static_cast<size_t>(k)]->setActive(true);
-    Korumalar[static_cast<size_t>(l)]->setActive(true);
-    int egzoz = prefs().getInt(keys::GecerliEgzoz);
-    if (k < egzoz && egzoz < 10 * hArac) {
-        Egzozlar[static_cast<size_t>(k)]->setActive(false);
-    }
-    int koruma = prefs().getInt(keys::GecerliKoruma);
-    if (l < koruma && koruma < 6 * hArac) {
-        Korumalar[static_cast<size_t>(l)]->setActive(false);
-    }
-}
-
-void GameManager::Kamberci() {
-    if (VehicleController* motor = aracBileseni()) {
-        VehicleWheels tekerler(*motor);
-        KamberUygula(tekerler, prefs());
-    }
-}
-
-void GameManager::PlakaYazdir() {
-    PlakaMetniYaz(Plaka, prefs());
-    PlakaRenk(prefs().getInt(keys::PlakaRenk));
-}
-
-void GameManager::PlakaRenk(int RenkSayi) {
-    PlakaBoya(Plaka, RenkSayi);
 }
 
 }  // namespace rs

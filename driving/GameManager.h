@@ -1,10 +1,14 @@
-// Driving-scene controller: start-up, vehicle placement, missions and the vehicle controls.
+// Driving-scene controller: start-up, vehicle placement, missions and the vehicle controls. The
+// scene's one contract; the operations of each concern live in their own source file.
 #pragma once
 
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Routine.h"
 #include "platform/core/Types.h"
 #include "platform/vehicle/ThrottleOverride.h"
 #include "platform/vehicle/TrailerHost.h"
@@ -23,18 +27,30 @@ struct AudioClip;
 class VehicleController;
 class RouteGuide;
 class Adverts;
+class Button;
+class GorevManager;
+class TrailerCoupling;
 
 class GameManager : public Component, public ThrottleOverride, public TrailerHost {
 public:
     static void describe(Describe<GameManager>& d);
 
-    // Start-up and mission activation.
+    // Start-up and mission activation (GameManager.cpp).
     void AracAc();
     void GorevAc();
     void SiyahEkranKapat();
     void ZamanDur(float i);
 
-    // Vehicle controls.
+    // Mission flow (GameManagerMissions.cpp).
+    void ParkEtButton();
+    Routine GorevTextYaz(std::string yaz);
+    void LevelSonuKapatici();
+    void NextLevel();
+    void SahneGonder(int i);
+    void SahneGonderDirekt(int i);
+    void ParaGuncelle(Text* i);
+
+    // Vehicle controls (GameManagerControls.cpp).
     void BenzinAzalt(bool i);
     void BenzinEkle();
     void HizSabitle();
@@ -47,7 +63,7 @@ public:
     void GameOverElfreni();
     void KontrolcuSec(int i);
 
-    // Quality and sound settings.
+    // Quality and sound settings (GameManagerSettings.cpp).
     void SetQuality(int kalite);
     void HangiSetButton(int KaliteMode);
     void SetSesLevel(float sliderValue);
@@ -112,6 +128,9 @@ public:
     std::vector<AudioClip*> Sesler;
     Slider* SesSlider = nullptr;
     Camera* MainCam = nullptr;
+    // The finish panel's rewarded-advert button: it answers only once the fee has been counted
+    // up, and only where the scene has an advert controller. Optional.
+    Button* OdulBtn = nullptr;
 
     // Runtime state.
     bool GazAcik = false;
@@ -120,6 +139,8 @@ public:
     int HizLimit = 60;
     Adverts* reklam = nullptr;
     RouteGuide* routeGuide = nullptr;
+    GorevManager* gorevManager = nullptr;
+    TrailerCoupling* truckTrailer = nullptr;
 
 protected:
     void awake() override;
@@ -128,6 +149,10 @@ protected:
 
 private:
     void AracKonumGonder();
+    Routine ParaYazdir(unsigned sayim);
+    Routine SahneGonderGeciktir(int hsahne);
+    // Buttons wired to the rewarded advert cannot pay without an advert controller.
+    void lockAdvertButtons();
     void StockParcaAc(int hArac, int k, int l);
 
     // Per-frame steps, in the order the frame runs them.
@@ -137,6 +162,14 @@ private:
 
     void repairStoredSelection();
     SceneObject* arac();
+    void freeVehicle();
+    // A float from the save, read as missing when it is not a number.
+    float storedFloat(std::string_view key);
+
+    // The active mission has ended and paid: it ends once per activation.
+    bool gorevBitti_ = false;
+    // Counts the fee count-ups started, so only the latest one writes the finish panel.
+    unsigned paraSayimi_ = 0;
 };
 
 }  // namespace rs

@@ -1,16 +1,17 @@
-// Garage controller: start-up, showroom carousel, stat bars, mission gate and loading screen.
+// Garage controller: its bindings, the start-up sequence, the showroom carousel and stat bars.
 #include "garage/GarageManager.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "garage/MenuCamera.h"
 #include "platform/core/Checked.h"
 #include "platform/core/Describe.h"
 #include "platform/core/Runtime.h"
 #include "platform/log/Log.h"
-#include "platform/render/QualitySettings.h"
 #include "platform/store/PrefStore.h"
 #include "platform/text/NumberFormat.h"
+#include "platform/ui/Controls.h"
 #include "state/Counts.h"
 #include "state/Keys.h"
 
@@ -54,9 +55,39 @@ void GarageManager::describe(Describe<GarageManager>& d) {
         .atLeast(missionCount - 1)
         .bind("LoadBar", &GarageManager::LoadBar)
         .bind("LoadText", &GarageManager::LoadText)
+        .bind("ReklamPanel", &GarageManager::ReklamPanel)
+        .bind("AracAlCamPanel", &GarageManager::AracAlCamPanel)
+        .bind("ParcalarPanel", &GarageManager::ParcalarPanel)
+        .bind("ParcaContent", &GarageManager::ParcaContent)
+        .bind("PartsText", &GarageManager::PartsText)
+        // Box i offers part number i: the stock part and up to nine for sale.
+        .bind("Kutular", &GarageManager::Kutular)
+        .atLeast(10)
+        .bind("HedefIconlar", &GarageManager::HedefIconlar)
+        .bind("Iconlar", &GarageManager::Iconlar)
+        .atLeast(3)
+        // Six vehicles in blocks of each category's stride (10, 6, 7).
+        .bind("Egzozlar", &GarageManager::Egzozlar)
+        .atLeast(60)
+        .bind("Korumalar", &GarageManager::Korumalar)
+        .atLeast(36)
+        .bind("Guneslikler", &GarageManager::Guneslikler)
+        .atLeast(42)
+        // Panel 6 opens silently and 7 closes them all, so there are seven panels to switch.
+        .bind("ModfiyPaneller", &GarageManager::ModfiyPaneller)
+        .atLeast(7)
+        .bind("ModifyToggle", &GarageManager::ModifyToggle)
+        .bind("BuyMode", &GarageManager::BuyMode)
+        .optional()
+        .range(0, 3)
+        .bind("SonBoya", &GarageManager::SonBoya)
+        .optional()
+        .bind("SonKaplama", &GarageManager::SonKaplama)
+        .optional()
         .op("OncekiBtn", &GarageManager::OncekiBtn)
         .op("SonrakiBtn", &GarageManager::SonrakiBtn)
         .op("OncekiVeSonrakiKapatici", &GarageManager::OncekiVeSonrakiKapatici)
+        .op("AracFiyatYazici", &GarageManager::AracFiyatYazici)
         .op("AracMagaza", &GarageManager::AracMagaza)
         .op("SesCal", &GarageManager::SesCal)
         .op("ParaYazdir", &GarageManager::ParaYazdir)
@@ -64,18 +95,32 @@ void GarageManager::describe(Describe<GarageManager>& d) {
         .op("FreeGorev", &GarageManager::FreeGorev)
         .op("SahneGeciktirGonder", &GarageManager::SahneGeciktirGonder)
         .op("SetQuality", &GarageManager::SetQuality)
-        .op("HangiSetButton", &GarageManager::HangiSetButton);
+        .op("HangiSetButton", &GarageManager::HangiSetButton)
+        .op("HangiBuyMode", &GarageManager::HangiBuyMode)
+        .op("SatinAl", &GarageManager::SatinAl)
+        .op("Kaplamaci", &GarageManager::Kaplamaci)
+        .op("OrjBoyayaCevir", &GarageManager::OrjBoyayaCevir)
+        .op("Parcalar", &GarageManager::Parcalar)
+        .op("KutuAc", &GarageManager::KutuAc)
+        .op("Kutu", &GarageManager::Kutu)
+        .op("GeriButtonSepetKontrol", &GarageManager::GeriButtonSepetKontrol)
+        .op("ModifyBtnKaydedici", &GarageManager::ModifyBtnKaydedici)
+        .op("modifyToggleKapat", &GarageManager::modifyToggleKapat);
 }
 
-// The start-up sequence; later steps rely on the keys earlier ones wrote. Camber, the paint
-// record and fitted parts take their places in it as those features arrive.
+// The start-up sequence; later steps rely on the keys earlier ones wrote.
 void GarageManager::start() {
+    menuCamera = scene().findObjectOfType<MenuCamera>();
     runtime().setTimeScale(1);
+    IlkSupCamber();
     SeciliAraciAc();
+    Kamberci();
+    BoyaKayit();
     Ilkkit();
     AracFiyatYazici();
     LevelKilit();
     ParaText->text = runtime().numbers().grouped(prefs().getInt(keys::Para));
+    GeriButtonSepetKontrol();
     SetQuality(prefs().getInt(keys::qualityIndexPref));
     schedule(&GarageManager::LogoPanelKapat, 1.0);
     int s = selected();
@@ -88,11 +133,6 @@ void GarageManager::start() {
 
 int GarageManager::selected() {
     return prefs().getInt(keys::SeciliArac);
-}
-
-// Mission 0 is always open; a count below 0 (an edited save) reads as 0.
-int GarageManager::kilitliGorev() {
-    return std::max(prefs().getInt(keys::KilitliGorev), 0);
 }
 
 bool GarageManager::owned(int vehicle) {
@@ -127,8 +167,7 @@ void GarageManager::SeciliAraciAc() {
         Araclar[static_cast<size_t>(fallback)]->setActive(true);
     }
     if (prefs().getInt(keys::ilkkit) == 1) {
-        if (Material* boya =
-                checkedRef(Boyanacaklar, selected(), log(), "Boyanacaklar", "SeciliArac")) {
+        if (Material* boya = seciliBoya()) {
             boya->color = {prefs().getFloat(keys::CarColorRed),
                            prefs().getFloat(keys::CarColorGreen),
                            prefs().getFloat(keys::CarColorBlue), 1};
@@ -142,9 +181,14 @@ void GarageManager::SeciliAraciAc() {
             }
         }
     }
+    BoyaKayit();
     stopAllRoutines();
     Aracinfo();
     AldinEris();
+}
+
+Material* GarageManager::seciliBoya() {
+    return checkedRef(Boyanacaklar, selected(), log(), "Boyanacaklar", "SeciliArac");
 }
 
 void GarageManager::Ilkkit() {
@@ -181,6 +225,7 @@ void GarageManager::AldinEris() {
     ModifyBTN->interactable = true;
     PlayBtn->interactable = true;
     prefs().setInt(keys::SonSeciliArac, selected());
+    BoyaKayit();
 }
 
 void GarageManager::OncekiBtn() {
@@ -193,6 +238,9 @@ void GarageManager::OncekiBtn() {
         }
     }
     Sonrakibtn->setActive(true);
+    if (!BuyBtn->activeInHierarchy()) {
+        BoyaKayit();
+    }
 }
 
 void GarageManager::SonrakiBtn() {
@@ -206,6 +254,9 @@ void GarageManager::SonrakiBtn() {
     }
     if (selected() != 0) {
         Oncekibtn->setActive(true);
+    }
+    if (!BuyBtn->activeInHierarchy()) {
+        BoyaKayit();
     }
 }
 
@@ -282,73 +333,6 @@ void GarageManager::ParaYazdir() {
 
 void GarageManager::ParaYazdirGec() {
     ParaText->text = NumberFormat::plain(prefs().getInt(keys::Para));
-}
-
-// With "KilitliGorev" = n the icons of missions 1..n go; a count past the list (an edited
-// save) hides them all and stops there.
-void GarageManager::LevelKilit() {
-    for (int k = 0; k < kilitliGorev(); ++k) {
-        SceneObject* kilit = checkedRef(Levelkilitleri, k, log(), "Levelkilitleri", "KilitliGorev");
-        if (kilit == nullptr) {
-            break;
-        }
-        kilit->setActive(false);
-    }
-}
-
-void GarageManager::Levelci(int i) {
-    if (kilitliGorev() < i) {
-        SesCal(4);
-        return;
-    }
-    SesCal(3);
-    prefs().setInt(keys::FreeAktif, 0);
-    prefs().setInt(keys::SeciliGorev, i);
-    prefs().setInt(keys::GidilicekSahne, 1);
-    schedule(&GarageManager::SahneGonder, 0.1);
-}
-
-void GarageManager::FreeGorev() {
-    prefs().setInt(keys::FreeAktif, 1);
-    prefs().setInt(keys::SeciliGorev, 0);
-}
-
-void GarageManager::SahneGeciktirGonder(int i) {
-    prefs().setInt(keys::GidilicekSahne, i);
-    schedule(&GarageManager::SahneGonder, 0.1);
-}
-
-void GarageManager::SahneGonder() {
-    LoadPanel->setActive(true);
-    startRoutine(Loadrutin());
-}
-
-// The bar shows elapsed frames, not the real progress: 0.005 a frame until the new scene
-// replaces the garage.
-Routine GarageManager::Loadrutin() {
-    load_ = runtime().loadSceneAsync(prefs().getInt(keys::GidilicekSahne));
-    while (load_->progress() < 1.0f) {
-        LoadBar->setFillAmount(LoadBar->fillAmount() + 0.005f);
-        float percent = LoadBar->fillAmount() * 100.0f;
-        LoadText->text = "%" + NumberFormat::plain(static_cast<long long>(std::nearbyint(percent)));
-        co_await endOfFrame();
-    }
-}
-
-void GarageManager::SetQuality(int kalite) {
-    runtime().quality().setLevel(kalite);
-    prefs().setInt(keys::qualityIndexPref, kalite);
-    for (Text* label : KaliteText) {
-        label->color = white;
-    }
-    if (Text* secili = checkedRef(KaliteText, prefs().getInt(keys::HamgiKalite), log(),
-                                  "KaliteText", "HamgiKalite")) {
-        secili->color = SecimRenk;
-    }
-}
-
-void GarageManager::HangiSetButton(int KaliteMode) {
-    prefs().setInt(keys::HamgiKalite, KaliteMode);
 }
 
 }  // namespace rs

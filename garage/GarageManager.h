@@ -1,4 +1,6 @@
-// Garage controller: start-up, the vehicle showroom, mission select and the loading screen.
+// Garage controller: start-up, the vehicle showroom, purchases, paint and wrap, the parts shop,
+// fitted parts and the modify mode, camber, mission select and the loading screen. One header,
+// the scene's contract; one source file for each of these.
 #pragma once
 
 #include <array>
@@ -17,6 +19,8 @@ namespace rs {
 template <class T>
 class Describe;
 class SceneLoad;
+class Toggle;
+class MenuCamera;
 
 class GarageManager : public Component {
 public:
@@ -38,6 +42,38 @@ public:
     void SesCal(int i);
     void ParaYazdir();
     void ParaYazdirGec();
+
+    // Purchases.
+    void HangiBuyMode(int i);
+    void SatinAl();
+    void AracKilit();
+
+    // Paint and wrap.
+    void Kaplamaci(int i);
+    void OrjBoyayaCevir();
+    void BoyaKayit();
+
+    // Parts shop.
+    void Parcalar(int i);
+    void KutuAc(int kacKutu);
+    void Kutu(int i);
+    void ParcakapatAc(const std::vector<SceneObject*>& HangiParca);
+    void BuyButton();
+    void BuyKayit(const std::string& parcaBuyNo, int fiyat);
+
+    // Fitted parts and the modify mode.
+    void TakiliParcalariAc();
+    void GeriButtonSepetKontrol();
+    void StockParcaAc(int hArac, int k, int l);
+    void ModifyBtnKaydedici();
+    void modifyToggleKapat(int hangiT);
+
+    // Camber and suspension.
+    void IlkSupCamber();
+    void Kamberci();
+
+    // The paint material of the vehicle on show; nullptr (logged) when "SeciliArac" names none.
+    Material* seciliBoya();
 
     // Mission select and scene loading.
     void LevelKilit();
@@ -81,9 +117,32 @@ public:
     std::vector<SceneObject*> Levelkilitleri;
     Image* LoadBar = nullptr;
     Text* LoadText = nullptr;
+    SceneObject* ReklamPanel = nullptr;
+    SceneObject* AracAlCamPanel = nullptr;
+    SceneObject* ParcalarPanel = nullptr;
+    SceneObject* ParcaContent = nullptr;
+    Text* PartsText = nullptr;
+    std::vector<SceneObject*> Kutular;
+    std::vector<Image*> HedefIconlar;
+    std::vector<const Sprite*> Iconlar;
+    std::vector<SceneObject*> Egzozlar;
+    std::vector<SceneObject*> Korumalar;
+    std::vector<SceneObject*> Guneslikler;
+    std::vector<SceneObject*> ModfiyPaneller;
+    std::vector<Toggle*> ModifyToggle;
+
+    // What the buy button buys: 0 vehicle, 1 paint, 2 wrap, 3 part (the scene sets the first).
+    int BuyMode = 0;
+    // The paid paint and wrap an unpaid preview returns to (the scene may set their first values).
+    Color SonBoya{1, 1, 1, 1};
+    const Texture* SonKaplama = nullptr;
+
+    // Runtime state.
+    MenuCamera* menuCamera = nullptr;
 
 protected:
     void start() override;
+    void onApplicationQuit() override;
 
 private:
     Routine InfoAyarla(const std::array<float, 6>& dizi, Image* barimg);
@@ -92,6 +151,13 @@ private:
     bool owned(int vehicle);
     int selected();
     int kilitliGorev();
+    // The part objects of category 0, 1 or 2 (see ParcaKategorileri.h).
+    std::vector<SceneObject*>& parcaListesi(int c);
+    // The unpaid paint and wrap previews go back to the baseline (the revert's paint steps).
+    void onizlemeyiGeriAl();
+
+    // The baseline was taken on this controller, so the revert may put it back.
+    bool modifyKaydedildi_ = false;
 
     std::shared_ptr<SceneLoad> load_;
 };

@@ -2,6 +2,7 @@
 #include "platform/content/AssetLibrary.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <initializer_list>
 #include <istream>
@@ -172,27 +173,116 @@ private:
     std::string name_;
 };
 
-// Procedural textures keep the repository free of binary art: stripes and checks for wraps,
-// flat colours, and gradients. The sides and `cells` are at most 4096, so x * cells stays far
-// inside an int.
+// Procedural textures keep the repository free of binary art: stripes, checks, flames,
+// camouflage and the other wraps, flat colours, gradients, the colour picker's
+// hue/saturation/value field and the icons' shapes. `cells` sets how many repeats fit across.
+// The sides and `cells` are at most 4096, so x * cells stays far inside an int.
+Color mix(const Color& a, const Color& b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+            a.a + (b.a - a.a) * t};
+}
+
+// Hue, saturation and value, each 0..1, as an opaque colour.
+Color fromHsv(float hue, float saturation, float value) {
+    const float h = (hue - std::floor(hue)) * 6.0f;
+    const float f = h - std::floor(h);
+    const float p = value * (1 - saturation);
+    const float q = value * (1 - saturation * f);
+    const float t = value * (1 - saturation * (1 - f));
+    switch (static_cast<int>(h) % 6) {
+        case 0:
+            return {value, t, p, 1};
+        case 1:
+            return {q, value, p, 1};
+        case 2:
+            return {p, value, t, 1};
+        case 3:
+            return {p, q, value, 1};
+        case 4:
+            return {t, p, value, 1};
+        default:
+            return {value, p, q, 1};
+    }
+}
+
+// The colour of one pixel; u and v run 0..1 across and up the texture.
+Color pixelOf(const std::string& pattern, int x, int y, int w, int h, float u, float v,
+              const std::vector<Color>& colors, int cells) {
+    constexpr float pi = 3.14159265358979f;
+    const Color a = colors.empty() ? Color{} : colors[0];
+    const Color b = colors.size() > 1 ? colors[1] : a;
+    const Color c = colors.size() > 2 ? colors[2] : b;
+    const float n = static_cast<float>(cells);
+    if (pattern == "stripes") {
+        return ((x * cells / w) % 2 == 0) ? a : b;
+    }
+    if (pattern == "checker") {
+        return (((x * cells / w) + (y * cells / h)) % 2 == 0) ? a : b;
+    }
+    if (pattern == "gradient") {
+        return mix(a, b, h > 1 ? static_cast<float>(y) / static_cast<float>(h - 1) : 0);
+    }
+    if (pattern == "diagonal") {
+        return static_cast<int>((u + v) * n) % 2 == 0 ? a : b;
+    }
+    if (pattern == "dots") {
+        const float du = u * n - std::floor(u * n) - 0.5f;
+        const float dv = v * n - std::floor(v * n) - 0.5f;
+        return du * du + dv * dv < 0.09f ? b : a;
+    }
+    if (pattern == "zigzag") {
+        const float tooth = std::abs(u * n - std::floor(u * n) - 0.5f);
+        return (static_cast<int>(std::floor((v + tooth * 2 / n) * n)) % 2 == 0) ? a : b;
+    }
+    if (pattern == "flames") {
+        // Tongues rising from the bottom edge: the outer flame, then its hotter core.
+        const float edge = 0.38f + 0.26f * std::abs(std::sin(u * n * pi)) +
+                           0.08f * std::sin(u * n * 3.3f * pi + 1.0f);
+        if (v < edge * 0.55f) {
+            return c;
+        }
+        return v < edge ? b : a;
+    }
+    if (pattern == "camouflage") {
+        // Overlapping waves cut into bands: blotches of every colour given, without a seed.
+        const float k = n * pi;
+        const float wave = std::sin(u * k * 2.1f + 0.7f) + std::sin(v * k * 1.7f + 2.1f) +
+                           std::sin((u + v) * k * 1.3f) + std::sin((u - v) * k * 2.9f + 0.3f) +
+                           0.6f * std::sin(u * k * 5.3f + v * k * 4.1f);
+        const float t = std::clamp((wave + 4.6f) / 9.2f, 0.0f, 0.999f);
+        const size_t bands = std::max<size_t>(colors.size(), 1);
+        return colors.empty() ? Color{}
+                              : colors[static_cast<size_t>(t * static_cast<float>(bands))];
+    }
+    if (pattern == "hsv") {
+        // Hue across; up the field from black through the full colour to white.
+        return v < 0.5f ? fromHsv(u, 1, v * 2) : fromHsv(u, 2 - v * 2, 1);
+    }
+    if (pattern == "rings") {
+        const float r = std::hypot(u - 0.5f, v - 0.5f) * 2;
+        return r > 0.95f ? a : (static_cast<int>(r * n) % 2 == 0 ? b : c);
+    }
+    if (pattern == "bars") {
+        const bool inside = std::abs(u - 0.5f) < 0.42f;
+        return inside && static_cast<int>(v * n) % 2 == 1 ? b : a;
+    }
+    if (pattern == "sun") {
+        const float r = std::hypot(u - 0.5f, v - 0.5f);
+        const float ray = std::cos(std::atan2(v - 0.5f, u - 0.5f) * n);
+        return r < 0.22f || (r < 0.45f && ray > 0.6f) ? b : a;
+    }
+    return a;
+}
+
 std::vector<Color> paint(const std::string& pattern, int w, int h, const std::vector<Color>& colors,
                          int cells) {
     std::vector<Color> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
-    Color a = colors.empty() ? Color{} : colors[0];
-    Color b = colors.size() > 1 ? colors[1] : a;
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            Color c = a;
-            if (pattern == "stripes") {
-                c = ((x * cells / w) % 2 == 0) ? a : b;
-            } else if (pattern == "checker") {
-                c = (((x * cells / w) + (y * cells / h)) % 2 == 0) ? a : b;
-            } else if (pattern == "gradient") {
-                float t = h > 1 ? static_cast<float>(y) / static_cast<float>(h - 1) : 0;
-                c = {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
-                     a.a + (b.a - a.a) * t};
-            }
-            pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] = c;
+            const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(w);
+            const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(h);
+            pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] =
+                pixelOf(pattern, x, y, w, h, u, v, colors, cells);
         }
     }
     return pixels;
@@ -290,7 +380,9 @@ bool AssetLibrary::load(std::istream& in, const std::string& file,
                 }
             }
             plan.pattern =
-                t.choice("pattern", "solid", {"solid", "stripes", "checker", "gradient"});
+                t.choice("pattern", "solid",
+                         {"solid", "stripes", "checker", "gradient", "diagonal", "dots", "zigzag",
+                          "flames", "camouflage", "hsv", "rings", "bars", "sun"});
             long long cells = plan.cells;
             if (const json* value = t.field("cells");
                 value != nullptr && t.whole(*value, "cells", 1, kMaxTextureSide, cells)) {

@@ -246,14 +246,18 @@ void BindingTraits<ActionList>::load(const json& j, ActionList& out, LoadContext
             ctx.fail("no operation '" + op + "'");
             continue;
         }
+        // With two of the type on the object, the file cannot say which one it means.
+        int found = 0;
         for (const auto& c : target->components()) {
             const Component& component = *c;
             if (std::type_index(typeid(component)) == type->type) {
                 bound.component = c.get();
+                ++found;
             }
         }
-        if (bound.component == nullptr) {
-            ctx.fail("object '" + target->path() + "' has no " + typeName);
+        if (found != 1) {
+            ctx.fail("object '" + target->path() + "' has " + (found == 0 ? "no " : "two ") +
+                     typeName + (found == 0 ? "" : " components; the call cannot say which"));
             continue;
         }
         bound.op = info;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <map>
@@ -23,8 +24,10 @@ constexpr int maxDepth = 64;
 // Lists and objects inside one another anywhere in the file: enough for 64 levels of objects
 // with their components, and checked before anything walks the file.
 constexpr size_t maxJsonDepth = 2 * maxDepth + 32;
-// A template used inside templates multiplies; this bounds what one file can make.
-constexpr size_t maxObjects = 200000;
+// A template used inside templates multiplies; this bounds what one file can make, counted before
+// anything is built so a file past it is refused at once.
+constexpr size_t maxObjects = 100000;
+constexpr long long maxRepeatCount = 10000;
 constexpr long long maxListEntries = 10000;
 constexpr long long maxRepeatStart = 1000000;
 
@@ -189,9 +192,13 @@ bool deeperThan(const json& doc, size_t limit, std::string& where) {
     return false;
 }
 
+// The file each template was written in, when it is not the scene file itself.
+using TemplateFiles = std::map<std::string, std::string, std::less<>>;
+
 class Builder {
 public:
-    Builder(LoadContext& ctx, const json* templates) : ctx_(ctx), templates_(templates) {}
+    Builder(LoadContext& ctx, const json* templates, const TemplateFiles& files)
+        : ctx_(ctx), templates_(templates), files_(files) {}
 
     // Every template names only templates that exist and none uses itself, so expanding them
     // ends; anything else about a template is checked where it is used.
@@ -205,8 +212,11 @@ public:
         }
         size_t errors = ctx_.errors().size();
         std::map<std::string, std::vector<std::string>> uses;
+        const std::string sceneFile = ctx_.file;
         for (const auto& [name, body] : templates_->items()) {
             ctx_.objectPath = "templates/" + name;
+            auto included = files_.find(name);
+            ctx_.file = included == files_.end() ? sceneFile : included->second;
             if (!body.is_object()) {
                 ctx_.fail("a template is an object like any other in the scene");
                 continue;
@@ -221,9 +231,21 @@ public:
                 }
             }
         }
+        ctx_.file = sceneFile;
         findCycles(uses);
         ctx_.objectPath.clear();
         return ctx_.errors().size() == errors;
+    }
+
+    // How many objects `list` would make, with every template and repeat in it; past the budget
+    // it stops counting. A repeat the builder will refuse counts as one instance, so its own
+    // fault is the one reported. Templates must have passed checkTemplates.
+    size_t count(const json& list) {
+        std::map<std::string, size_t> sizes;
+        if (templates_ != nullptr) {
+            templateSizes(sizes);
+        }
+        return made(list, sizes, false);
     }
 
     void objects(const json& list, SceneObject& parent, const std::string& parentPath, int depth,
@@ -249,7 +271,14 @@ public:
             ctx_.component = p.type->name;
             const size_t errorsAtStart = ctx_.errors().size();
             for (const auto& [key, value] : p.entry->items()) {
-                if (key != "type" && p.type->binding(key) == nullptr) {
+                if (key == "enabled") {
+                    ctx_.field = key;
+                    if (value.is_boolean()) {
+                        p.component->setEnabled(value.get<bool>());
+                    } else {
+                        ctx_.fail("expected true or false");
+                    }
+                } else if (key != "type" && p.type->binding(key) == nullptr) {
                     ctx_.field = key;
                     ctx_.fail("unknown field");
                 }
@@ -286,6 +315,86 @@ public:
     }
 
 private:
+    static size_t capped(size_t a, size_t b) {
+        return a != 0 && b > (maxObjects + 1) / a ? maxObjects + 1
+                                                  : std::min(a * b, maxObjects + 1);
+    }
+
+    static long long repeatCount(const json& e) {
+        auto r = e.find("repeat");
+        if (r == e.end() || !r->is_object()) {
+            return 1;
+        }
+        auto c = r->find("count");
+        if (c == r->end() || !c->is_number_integer()) {
+            return 1;
+        }
+        long long n = c->get<long long>();
+        return n < 0 || n > maxRepeatCount ? 1 : n;
+    }
+
+    // The objects an entry list (or, with `single`, one object entry) makes, walked with a stack
+    // of its own; a "use" counts as the objects of its template.
+    size_t made(const json& start, const std::map<std::string, size_t>& sizes, bool single) const {
+        std::vector<std::pair<const json*, size_t>> open;
+        if (single) {
+            open.emplace_back(&start, 1);
+        } else if (start.is_array()) {
+            for (const json& e : start) {
+                open.emplace_back(&e, 1);
+            }
+        }
+        size_t total = 0;
+        while (!open.empty() && total <= maxObjects) {
+            auto [e, times] = open.back();
+            open.pop_back();
+            if (!e->is_object()) {
+                continue;
+            }
+            size_t copies = capped(times, static_cast<size_t>(repeatCount(*e)));
+            size_t each = 1;
+            auto use = e->find("use");
+            if (use != e->end() && use->is_string()) {
+                auto size = sizes.find(use->get<std::string>());
+                each = size == sizes.end() ? 1 : size->second;
+            }
+            total = std::min(total + capped(copies, each), maxObjects + 1);
+            auto children = e->find("children");
+            if (children != e->end() && children->is_array()) {
+                for (const json& child : *children) {
+                    open.emplace_back(&child, copies);
+                }
+            }
+        }
+        return total;
+    }
+
+    // Each template's object count, the templates it uses counted first (depth-first with a stack
+    // of its own, as the cycle check).
+    void templateSizes(std::map<std::string, size_t>& sizes) const {
+        for (const auto& [start, unused] : templates_->items()) {
+            std::vector<std::pair<std::string, bool>> path{{start, false}};
+            while (!path.empty()) {
+                auto [name, expanded] = path.back();
+                path.pop_back();
+                if (sizes.contains(name)) {
+                    continue;
+                }
+                const json& body = (*templates_)[name];
+                if (expanded) {
+                    sizes[name] = made(body, sizes, true);
+                    continue;
+                }
+                path.emplace_back(name, true);
+                for (const std::string& used : usesOf(body)) {
+                    if (!sizes.contains(used) && templates_->contains(used)) {
+                        path.emplace_back(used, false);
+                    }
+                }
+            }
+        }
+    }
+
     // The templates a template body names: its own "use" and every "use" among its children.
     static std::vector<std::string> usesOf(const json& body) {
         std::vector<std::string> found;
@@ -393,10 +502,9 @@ private:
                 (key == "count" ? count : from) = value.get<long long>();
             }
         }
-        if (ok && (count < 0 || count > static_cast<long long>(maxObjects) || from < 0 ||
-                   from > maxRepeatStart)) {
-            ctx_.fail("count runs from 0 to " + std::to_string(maxObjects) + ", from from 0 to " +
-                      std::to_string(maxRepeatStart));
+        if (ok && (count < 0 || count > maxRepeatCount || from < 0 || from > maxRepeatStart)) {
+            ctx_.fail("count runs from 0 to " + std::to_string(maxRepeatCount) +
+                      ", from from 0 to " + std::to_string(maxRepeatStart));
             ok = false;
         }
         std::optional<Progression> position = progression(e, "position", ok);
@@ -927,6 +1035,7 @@ private:
 
     LoadContext& ctx_;
     const json* templates_;
+    const TemplateFiles& files_;
     std::vector<PendingComponent> pending_;
     // Expanded instances and the paths of built objects, kept until the bindings are read.
     std::deque<json> bodies_;
@@ -935,6 +1044,76 @@ private:
     size_t objects_ = 0;
     bool full_ = false;
 };
+
+// An included name is a file beside the scene file or in a folder below it: a scene file can
+// never make the loader open anything outside its own content folder.
+bool safeIncludeName(const std::string& name) {
+    if (name.empty() || name.front() == '/' || name.find('\\') != std::string::npos) {
+        return false;
+    }
+    for (const auto& part : std::filesystem::path(name)) {
+        if (part == ".." || part == ".") {
+            return false;
+        }
+    }
+    return true;
+}
+
+// "include": ["vehicles.json"] adds the templates of each listed file to the scene's own. An
+// included file holds only "templates"; a template name given twice, by the scene or by two
+// files, is an error naming both places.
+void includeTemplates(const json& doc, const std::string& scenePath, json& templates,
+                      TemplateFiles& files, LoadContext& ctx) {
+    if (!doc.contains("include")) {
+        return;
+    }
+    const json& list = doc["include"];
+    ctx.field = "include";
+    if (!list.is_array()) {
+        ctx.fail("\"include\" is a list of template files");
+        ctx.field.clear();
+        return;
+    }
+    const std::filesystem::path folder = std::filesystem::path(scenePath).parent_path();
+    for (const json& entry : list) {
+        if (!entry.is_string() || !safeIncludeName(entry.get<std::string>())) {
+            ctx.fail("an included file is named by a relative path inside the scene's folder");
+            continue;
+        }
+        const std::string file = (folder / entry.get<std::string>()).string();
+        std::ifstream in(file);
+        json included = in ? json::parse(in, nullptr, false) : json();
+        std::string deepest;
+        if (!in) {
+            ctx.fail("cannot read the included file '" + file + "'");
+        } else if (included.is_discarded() || !included.is_object()) {
+            ctx.fail("the included file '" + file + "' is not a JSON object");
+        } else if (deeperThan(included, maxJsonDepth, deepest)) {
+            ctx.fail("the included file '" + file + "' nests deeper than " +
+                     std::to_string(maxDepth) + " levels at '" + deepest + "'");
+        } else {
+            for (const auto& [key, value] : included.items()) {
+                if (key != "templates" || !value.is_object()) {
+                    ctx.fail("the included file '" + file +
+                             "' holds only \"templates\", an object of named templates; not '" +
+                             key + "'");
+                    continue;
+                }
+                for (const auto& [name, body] : value.items()) {
+                    if (templates.contains(name)) {
+                        auto earlier = files.find(name);
+                        ctx.fail("template '" + name + "' of '" + file + "' is also in '" +
+                                 (earlier == files.end() ? scenePath : earlier->second) + "'");
+                        continue;
+                    }
+                    templates[name] = body;
+                    files[name] = file;
+                }
+            }
+        }
+    }
+    ctx.field.clear();
+}
 
 }  // namespace
 
@@ -959,15 +1138,25 @@ bool JsonSceneSource::build(Scene& scene, SceneLoad& load, std::string& error) {
         ctx.fail("a scene file is an object with an \"objects\" list");
     } else {
         for (const auto& [key, value] : doc.items()) {
-            if (key != "objects" && key != "scene" && key != "templates") {
+            if (key != "objects" && key != "scene" && key != "templates" && key != "include") {
                 ctx.fail("unknown key '" + key + "'");
             }
         }
         // Every value is checked before it is read; should one slip through, a file that holds
         // the wrong kind of value is still a fault of the file, never the end of the game.
         try {
-            Builder builder(ctx, doc.contains("templates") ? &doc["templates"] : nullptr);
-            if (builder.checkTemplates()) {
+            json templates = doc.contains("templates") ? doc["templates"] : json::object();
+            TemplateFiles files;
+            if (templates.is_object()) {
+                includeTemplates(doc, path_, templates, files, ctx);
+            }
+            Builder builder(ctx, &templates, files);
+            bool fits = ctx.errors().empty() && builder.checkTemplates();
+            if (fits && builder.count(doc["objects"]) > maxObjects) {
+                ctx.fail("the file makes more than " + std::to_string(maxObjects) + " objects");
+                fits = false;
+            }
+            if (fits) {
                 builder.objects(doc["objects"], scene.root(), std::string{}, 1, nullptr);
                 load.reportProgress(0.6f);
                 builder.bindings();
@@ -977,13 +1166,17 @@ bool JsonSceneSource::build(Scene& scene, SceneLoad& load, std::string& error) {
         }
     }
     load.reportProgress(0.9f);
+    // The first fault leads and a fault ends the list, so the first and the last line of a
+    // refusal both name one; a long list says how many it leaves out.
     if (!ctx.errors().empty()) {
+        const size_t shown = std::min<size_t>(ctx.errors().size(), 20);
         error = ctx.errors().front();
-        for (size_t i = 1; i < ctx.errors().size() && i < 20; ++i) {
-            error += "\n" + ctx.errors()[i];
+        if (ctx.errors().size() > shown) {
+            error += "\n(" + std::to_string(ctx.errors().size()) + " faults; the first " +
+                     std::to_string(shown) + " are listed)";
         }
-        if (ctx.errors().size() > 20) {
-            error += "\n(" + std::to_string(ctx.errors().size() - 20) + " more)";
+        for (size_t i = 1; i < shown; ++i) {
+            error += "\n" + ctx.errors()[i];
         }
         return false;
     }

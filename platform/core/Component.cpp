@@ -55,8 +55,12 @@ void Component::stopAllRoutines() {
     scene().stopRoutines(*this);
 }
 
-void Component::scheduleCall(std::function<void()> call, double seconds) {
-    scene().scheduleCall(*this, std::move(call), seconds);
+void Component::scheduleCall(std::function<void()> call, double seconds, std::string key) {
+    scene().scheduleCall(*this, std::move(call), seconds, std::move(key));
+}
+
+void Component::cancelCalls(const std::string& key) {
+    scene().cancelCalls(*this, key);
 }
 
 }  // namespace rs

@@ -1,8 +1,10 @@
 // Component: behaviour attached to a scene object, driven by the frame loop's lifecycle hooks.
 #pragma once
 
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
 #include <type_traits>
 #include <utility>
 
@@ -68,7 +70,12 @@ public:
     template <class T>
     void schedule(void (T::*op)(), double seconds) {
         T* self = static_cast<T*>(this);
-        scheduleCall([self, op] { (self->*op)(); }, seconds);
+        scheduleCall([self, op] { (self->*op)(); }, seconds, callKey(op));
+    }
+    // Withdraws every call of op this component has scheduled and that has not run yet.
+    template <class T>
+    void cancel(void (T::*op)()) {
+        cancelCalls(callKey(op));
     }
 
     unsigned frameHooks() const { return frameHooks_; }
@@ -111,7 +118,15 @@ private:
     friend class EventDelivery;
     template <class T, class... Args>
     friend std::unique_ptr<T> makeComponent(Args&&... args);
-    void scheduleCall(std::function<void()> call, double seconds);
+    void scheduleCall(std::function<void()> call, double seconds, std::string key);
+    void cancelCalls(const std::string& key);
+    // Which operation a scheduled call makes, comparable between calls of one component.
+    template <class T>
+    static std::string callKey(void (T::*op)()) {
+        std::string key(sizeof(op), '\0');
+        std::memcpy(key.data(), &op, sizeof(op));
+        return key;
+    }
 
     SceneObject* object_ = nullptr;
     unsigned frameHooks_ = AllFrameHooks;

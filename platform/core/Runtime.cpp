@@ -57,6 +57,17 @@ bool Runtime::loadScene(int buildIndex, std::string& error) {
     return true;
 }
 
+bool Runtime::checkScene(int buildIndex, std::string& error) {
+    auto it = scenes_.find(buildIndex);
+    if (it == scenes_.end()) {
+        error = "no scene has build index " + std::to_string(buildIndex);
+        return false;
+    }
+    Scene scratch(*this, buildIndex, it->second.name);
+    SceneLoad load(buildIndex);
+    return it->second.source->build(scratch, load, error);
+}
+
 std::shared_ptr<SceneLoad> Runtime::loadSceneAsync(int buildIndex) {
     auto pending = std::make_unique<PendingLoad>();
     pending->load = std::make_shared<SceneLoad>(buildIndex);
@@ -159,11 +170,27 @@ void Runtime::removeFrameSystem(FrameSystem& system) {
 }
 
 void Runtime::runSystems(FrameStage stage, Scene& scene) {
+    runOwnSystems(stage, scene);
+    scene.runFrameSystems(stage);
+}
+
+void Runtime::runOwnSystems(FrameStage stage, Scene& scene) {
     auto& systems = frameSystems_[static_cast<size_t>(stage)];
     for (size_t i = 0; i < systems.size(); ++i) {
         systems[i]->runFrame(scene);
     }
-    scene.runFrameSystems(stage);
+}
+
+// The overlay still takes the player's input and is drawn; the scene beneath stands still.
+void Runtime::runHeldFrame() {
+    if (scene_) {
+        runOwnSystems(FrameStage::Input, *scene_);
+        runOwnSystems(FrameStage::PointerEvents, *scene_);
+    }
+    prefs().idle(unscaledTime_);
+    if (scene_) {
+        runOwnSystems(FrameStage::Render, *scene_);
+    }
 }
 
 void Runtime::runFixedSteps(Scene& scene) {
@@ -199,6 +226,12 @@ void Runtime::step(double dt) {
     ++frame_;
     unscaledDeltaTime_ = dt;
     unscaledTime_ += dt;
+    if (sceneHeld_) {
+        deltaTime_ = 0;
+        runHeldFrame();
+        inFrame_ = false;
+        return;
+    }
     deltaTime_ = dt * timeScale_;
     time_ += deltaTime_;
 

@@ -129,6 +129,9 @@ public:
     // Builds and activates a scene at once, as the first scene is started; false with the
     // reason when it cannot be built.
     bool loadScene(int buildIndex, std::string& error);
+    // Builds a scene and drops it unstarted: a scene file that cannot be built is known when the
+    // game starts, not when the player first asks for it. False with the reason.
+    bool checkScene(int buildIndex, std::string& error);
     // Builds a scene on the loader thread while the current one runs on, and activates it at
     // the start of the first frame after it is built, which ends the current scene.
     std::shared_ptr<SceneLoad> loadSceneAsync(int buildIndex);
@@ -152,6 +155,13 @@ public:
     // Callable from any thread while the owner exists; a worker that may outlive its owner is
     // stopped or detached from it in the owner's onDestroy.
     void post(const Component& owner, std::function<void()> task);
+
+    // A full-screen overlay (an advert) holds the scene: while held, a frame runs only the
+    // runtime's own systems of the input, pointer-event and render stages and the store's idle
+    // point. The scene gets no hooks, fixed steps, timers or hand-offs, no built scene is
+    // activated, and game time stands still; the time scale keeps its value.
+    void holdScene(bool held) { sceneHeld_ = held; }
+    bool sceneHeld() const { return sceneHeld_; }
 
     // Ends the run after this frame (a scene that cannot be started); the reason is shown.
     void requestStop(std::string reason);
@@ -192,6 +202,8 @@ private:
     void dropPostsOfRemoved();
     void runFixedSteps(Scene& scene);
     void runSystems(FrameStage stage, Scene& scene);
+    void runOwnSystems(FrameStage stage, Scene& scene);
+    void runHeldFrame();
     void activateBuiltScenes();
     void activate(std::unique_ptr<Scene> scene, SceneLoad* load);
 
@@ -216,6 +228,7 @@ private:
     std::optional<std::string> stopReason_;
     bool framesWaitForLoads_ = false;
     bool inFrame_ = false;
+    bool sceneHeld_ = false;
     // Inside a run of frames that dropped time; logged once when it begins.
     bool stalled_ = false;
 };

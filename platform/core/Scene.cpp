@@ -91,6 +91,26 @@ void Scene::forEachComponent(SceneObject& object, const std::function<void(Compo
 // Components on hidden objects wait for their first showing before they are woken, so a
 // hidden panel's controller starts when the panel is first shown. One that is already awake got
 // its hooks when an earlier awake showed its object or added it.
+std::vector<SceneObject*> Scene::findObjectsWithTag(std::string_view tag) const {
+    std::vector<SceneObject*> found;
+    std::vector<SceneObject*> open{root_.get()};
+    while (!open.empty()) {
+        SceneObject* object = open.back();
+        open.pop_back();
+        if (!object->activeInHierarchy()) {
+            continue;
+        }
+        if (object != root_.get() && object->tag() == tag) {
+            found.push_back(object);
+        }
+        const auto& children = object->children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) {
+            open.push_back(it->get());
+        }
+    }
+    return found;
+}
+
 void Scene::activate() {
     live_ = true;
     for (size_t i = 0; i < components_.size(); ++i) {
@@ -241,8 +261,19 @@ void Scene::dropFinishedRoutines() {
     std::erase_if(routines_, [](const std::unique_ptr<RoutineSlot>& s) { return s->stopped; });
 }
 
-void Scene::scheduleCall(Component& owner, std::function<void()> call, double seconds) {
-    calls_.push_back({&owner, std::move(call), runtime_->time() + seconds, callOrder_++});
+void Scene::scheduleCall(Component& owner, std::function<void()> call, double seconds,
+                         std::string key) {
+    calls_.push_back(
+        {&owner, std::move(call), runtime_->time() + seconds, callOrder_++, std::move(key)});
+}
+
+// Marked done, not erased: a due call may cancel another that falls due in the same frame.
+void Scene::cancelCalls(const Component& owner, const std::string& key) {
+    for (ScheduledCall& c : calls_) {
+        if (c.owner == &owner && c.key == key) {
+            c.done = true;
+        }
+    }
 }
 
 // Scheduled calls first, in the order they fall due, then the timed sequences whose wait is
@@ -266,6 +297,9 @@ void Scene::runDueCalls() {
                                             : calls_[a].order < calls_[b].order;
     });
     for (size_t i : due) {
+        if (calls_[i].done) {
+            continue;
+        }
         // Copied out: the call may schedule more, which can reallocate the list.
         std::function<void()> call = std::move(calls_[i].call);
         calls_[i].done = true;
@@ -316,6 +350,9 @@ void Scene::requestRemoval(SceneObject& object) {
     }
 }
 
+// Each batch costs what its objects hold, whatever the size of the scene: the hooks run object by
+// object, then the timed sequences and calls are looked through once and every parent's children
+// once. A hook's own removals (queued meanwhile) make the next batch.
 void Scene::runRemovals() {
     while (!removals_.empty()) {
         std::vector<SceneObject*> batch;
@@ -329,17 +366,34 @@ void Scene::runRemovals() {
             }
             return false;
         });
+        std::vector<SceneObject*> parents;
         for (SceneObject* object : batch) {
-            removeNow(*object);
+            retire(*object);
+            parents.push_back(object->parent_);
         }
+        std::sort(parents.begin(), parents.end());
+        parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
+        for (SceneObject* parent : parents) {
+            detachRetired(*parent);
+        }
+        endWorkOfRemoved();
     }
     dropRemovedComponents();
 }
 
+// Last object first, as objects made later may lean on those made before. Objects a hook adds
+// meanwhile go in the next round.
 void Scene::runUnload() {
-    while (!root_->children_.empty()) {
-        removeNow(*root_->children_.back());
+    auto& roots = root_->children_;
+    while (!roots.empty()) {
+        for (size_t i = roots.size(); i-- > 0;) {
+            if (!roots[i]->retired_) {
+                retire(*roots[i]);
+            }
+        }
+        detachRetired(*root_);
     }
+    endWorkOfRemoved();
     removals_.clear();
     dropRemovedComponents();
     live_ = false;
@@ -361,7 +415,8 @@ void Scene::dropRemovedComponents() {
     removedObjects_.clear();
 }
 
-void Scene::removeNow(SceneObject& object) {
+void Scene::retire(SceneObject& object) {
+    object.retired_ = true;
     forEachComponent(object, [this](Component& c) {
         if (c.removed_) {
             return;
@@ -373,32 +428,30 @@ void Scene::removeNow(SceneObject& object) {
             c.onDestroy();
         }
         c.removed_ = true;
-        stopRoutines(c);
-        for (auto& call : calls_) {
-            if (call.owner == &c) {
-                call.done = true;
-            }
-        }
     });
-    dropFinishedRoutines();
-    std::erase_if(calls_, [](const ScheduledCall& c) { return c.done; });
-    // Removals of objects inside this subtree that are still queued would dangle.
-    std::erase_if(removals_, [&object](SceneObject* o) {
-        for (SceneObject* p = o; p != nullptr; p = p->parent_) {
-            if (p == &object) {
-                return true;
-            }
-        }
-        return false;
-    });
-    auto& siblings = object.parent_->children_;
-    for (auto it = siblings.begin(); it != siblings.end(); ++it) {
-        if (it->get() == &object) {
-            removedObjects_.push_back(std::move(*it));
-            siblings.erase(it);
-            break;
+}
+
+// The objects wait in removedObjects_ until the batch is over, so what still points into them
+// (a queued removal of an object inside) stays valid until then.
+void Scene::detachRetired(SceneObject& parent) {
+    auto& children = parent.children_;
+    size_t kept = 0;
+    for (size_t i = 0; i < children.size(); ++i) {
+        if (children[i]->retired_) {
+            removedObjects_.push_back(std::move(children[i]));
+        } else {
+            children[kept++] = std::move(children[i]);
         }
     }
+    children.resize(kept);
+}
+
+void Scene::endWorkOfRemoved() {
+    for (auto& slot : routines_) {
+        slot->stopped = slot->stopped || slot->owner->removed_;
+    }
+    dropFinishedRoutines();
+    std::erase_if(calls_, [](const ScheduledCall& c) { return c.done || c.owner->removed_; });
 }
 
 // The copy is built apart from the tree, so copying an object under one of its own children

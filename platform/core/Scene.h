@@ -88,6 +88,8 @@ public:
         return nullptr;
     }
 
+    // Every shown object with this tag, in scene order.
+    std::vector<SceneObject*> findObjectsWithTag(std::string_view tag) const;
     // Copies an object with its children and components under `parent` (copy-as-child).
     // References inside the copied subtree point at the copies; the copy wakes once complete.
     // A component whose type is not registered cannot be copied: the copy is made without it,
@@ -155,6 +157,7 @@ private:
         std::function<void()> call;
         double at;
         std::uint64_t order;
+        std::string key;
         bool done = false;
     };
 
@@ -177,7 +180,9 @@ private:
     void componentHidden(Component& component);
     void startRoutine(Component& owner, Routine routine);
     void stopRoutines(const Component& owner);
-    void scheduleCall(Component& owner, std::function<void()> call, double seconds);
+    void scheduleCall(Component& owner, std::function<void()> call, double seconds,
+                      std::string key);
+    void cancelCalls(const Component& owner, const std::string& key);
     void requestRemoval(SceneObject& object);
 
     void runStarted(HookList list, void (Component::*hook)());
@@ -185,7 +190,12 @@ private:
     void resumeSlot(RoutineSlot& slot);
     void park(RoutineSlot& slot, Wait wait);
     void dropFinishedRoutines();
-    void removeNow(SceneObject& object);
+    // Runs the removal hooks of every component of the subtree, once.
+    void retire(SceneObject& object);
+    // Moves the retired children of `parent` out of the tree, in one pass over them.
+    void detachRetired(SceneObject& parent);
+    // Ends the timed sequences and scheduled calls of removed components.
+    void endWorkOfRemoved();
     void dropRemovedComponents();
     void forEachComponent(SceneObject& object, const std::function<void(Component&)>& fn);
     std::unique_ptr<SceneObject> copyTree(

@@ -136,6 +136,9 @@ private:
     bool active_ = true;
     bool shown_ = true;
     bool removalPending_ = false;
+    // Its components have had their removal hooks; it leaves its parent with the rest of its
+    // batch.
+    bool retired_ = false;
 };
 
 }  // namespace rs

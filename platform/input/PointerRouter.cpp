@@ -61,6 +61,16 @@ bool takesPointer(const SceneObject& object) {
     return false;
 }
 
+// `object` is `inner` or one of its parents.
+bool holds(const SceneObject* object, const SceneObject* inner) {
+    for (; inner != nullptr; inner = inner->parent()) {
+        if (inner == object) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 PointerRouter::Held::Held(SceneObject& object) : object_(&object), path_(object.path()) {}
@@ -78,6 +88,22 @@ SceneObject* PointerRouter::Held::get(const Scene& scene) const {
         object_ = nullptr;
     }
     return found;
+}
+
+// Enter and exit reach the object under the pointer and every parent that takes pointer events,
+// so a panel knows the pointer is over it while it is over one of the panel's controls; moving
+// between two controls of one panel leaves the panel alone.
+void PointerRouter::Outbox::hoverChange(SceneObject* was, SceneObject* now, const PointerEvent& e) {
+    for (SceneObject* o = was; o != nullptr; o = o->parent()) {
+        if (!holds(o, now) && takesPointer(*o)) {
+            add(o, PointerHook::Exit, e);
+        }
+    }
+    for (SceneObject* o = now; o != nullptr; o = o->parent()) {
+        if (!holds(o, was) && takesPointer(*o)) {
+            add(o, PointerHook::Enter, e);
+        }
+    }
 }
 
 void PointerRouter::Outbox::add(SceneObject* to, PointerHook hook, const PointerEvent& e) {
@@ -157,7 +183,7 @@ void PointerRouter::press(SceneObject& target, int pointerId) {
     PointerEvent e{c.x, c.y, 0, 0, pointerId};
     contacts_.push_back(std::move(c));
     Outbox out;
-    out.add(&target, PointerHook::Enter, e);
+    out.hoverChange(nullptr, &target, e);
     out.add(&target, PointerHook::Down, e);
     out.send();
 }
@@ -230,7 +256,8 @@ void PointerRouter::lift(const Scene& scene, int pointerId, bool mayClick) {
     if (dragged) {
         out.add(target, PointerHook::EndDrag, e);
     }
-    out.add(over, PointerHook::Exit, e);
+    // A pointer dragged off the control has left it already; its parents it leaves now.
+    out.hoverChange(over != nullptr || target == nullptr ? over : target->parent(), nullptr, e);
     out.send();
 }
 
@@ -253,8 +280,7 @@ void PointerRouter::hover(const Scene& scene, Contact& c, SceneObject* now, Outb
     }
     PointerEvent e{c.x, c.y, 0, 0, c.pointerId};
     c.over = now == nullptr ? Held() : Held(*now);
-    out.add(was, PointerHook::Exit, e);
-    out.add(now, PointerHook::Enter, e);
+    out.hoverChange(was, now, e);
 }
 
 void PointerRouter::moveDevice(const Scene& scene, Contact& c, float x, float y, Outbox& out) {

@@ -86,6 +86,8 @@ private:
     class Outbox {
     public:
         void add(SceneObject* to, PointerHook hook, const PointerEvent& e);
+        // The exits and enters of the pointer moving from over `was` to over `now`.
+        void hoverChange(SceneObject* was, SceneObject* now, const PointerEvent& e);
         void send();
 
     private:
@@ -94,7 +96,7 @@ private:
             PointerHook hook;
             PointerEvent e;
         };
-        std::array<Letter, 8> letters_{};
+        std::array<Letter, 32> letters_{};
         size_t count_ = 0;
     };
 

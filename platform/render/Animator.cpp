@@ -9,13 +9,38 @@
 
 namespace rs {
 
+void AnimatorKey::describe(Describe<AnimatorKey>& d) {
+    d.bind("time", &AnimatorKey::time)
+        .range(0, 3600)
+        .bind("position", &AnimatorKey::position)
+        .optional()
+        .range(-100000, 100000)
+        .bind("rotation", &AnimatorKey::rotation)
+        .optional()
+        .range(-3600, 3600);
+}
+
+void AnimatorTrack::describe(Describe<AnimatorTrack>& d) {
+    d.bind("target", &AnimatorTrack::target).bind("keys", &AnimatorTrack::keys).atLeast(1);
+}
+
 void AnimatorState::describe(Describe<AnimatorState>& d) {
     d.bind("name", &AnimatorState::name)
         .bind("length", &AnimatorState::length)
         .range(0.001, 3600)
         .bind("onEnd", &AnimatorState::onEnd)
+        .optional()
+        .bind("tracks", &AnimatorState::tracks)
         .optional();
 }
+
+namespace {
+
+Vec3 blend(const Vec3& a, const Vec3& b, float t) {
+    return a + (b - a) * t;
+}
+
+}  // namespace
 
 void Animator::describe(Describe<Animator>& d) {
     d.bind("states", &Animator::states)
@@ -35,6 +60,7 @@ void Animator::play(const std::string& state) {
             current_ = static_cast<int>(i);
             time_ = 0;
             ended_ = false;
+            pose();
             return;
         }
     }
@@ -71,9 +97,34 @@ void Animator::advance(double dt) {
     }
     const AnimatorState& s = states[static_cast<size_t>(current_)];
     time_ = std::min(time_ + dt * std::max(speed, 0.0f), static_cast<double>(s.length));
+    pose();
     if (time_ >= s.length) {
         ended_ = true;
         s.onEnd.invoke();
+    }
+}
+
+void Animator::pose() const {
+    const AnimatorState& s = states[static_cast<size_t>(current_)];
+    auto t = static_cast<float>(time_);
+    for (const AnimatorTrack& track : s.tracks) {
+        if (track.target == nullptr || track.keys.empty()) {
+            continue;
+        }
+        const AnimatorKey* from = &track.keys.front();
+        const AnimatorKey* to = from;
+        for (const AnimatorKey& key : track.keys) {
+            to = &key;
+            if (key.time >= t) {
+                break;
+            }
+            from = &key;
+        }
+        float span = to->time - from->time;
+        float w = span > 0 ? std::clamp((t - from->time) / span, 0.0f, 1.0f) : 1.0f;
+        track.target->setLocalPosition(blend(from->position, to->position, w));
+        track.target->setLocalRotation(
+            Quat::fromEulerDegrees(blend(from->rotation, to->rotation, w)));
     }
 }
 

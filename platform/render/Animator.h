@@ -1,4 +1,5 @@
-// Animator: named states with lengths, played at a speed, with events at each state's end.
+// Animator: named states with lengths, played at a speed, with events at each state's end and
+// keyframed tracks that move objects while a state plays.
 #pragma once
 
 #include <string>
@@ -7,11 +8,32 @@
 #include "platform/core/ActionList.h"
 #include "platform/core/Component.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Types.h"
 
 namespace rs {
 
 template <class T>
 class Describe;
+
+// Where a track's target stands at one moment of its state.
+struct AnimatorKey {
+    static void describe(Describe<AnimatorKey>& d);
+
+    // Seconds into the state.
+    float time = 0;
+    // The target's local position and rotation (Euler degrees).
+    Vec3 position;
+    Vec3 rotation;
+};
+
+// Moves one object through its keys, in the order of their times; between two keys the pose is
+// blended linearly, before the first and after the last it holds that key's pose.
+struct AnimatorTrack {
+    static void describe(Describe<AnimatorTrack>& d);
+
+    SceneObject* target = nullptr;
+    std::vector<AnimatorKey> keys;
+};
 
 struct AnimatorState {
     static void describe(Describe<AnimatorState>& d);
@@ -21,6 +43,7 @@ struct AnimatorState {
     float length = 1;
     // Fired once each time the state reaches its end.
     ActionList onEnd;
+    std::vector<AnimatorTrack> tracks;
 };
 
 // Plays one state at a time; a state runs once and stands at its end. Advanced by the scene's
@@ -51,6 +74,7 @@ protected:
 private:
     friend class AnimatorSystem;
     void advance(double dt);
+    void pose() const;
 
     int current_ = -1;
     double time_ = 0;

@@ -2,6 +2,7 @@
 #include "platform/render/MeshRenderer.h"
 
 #include "platform/core/Describe.h"
+#include "platform/core/Scene.h"
 
 namespace rs {
 
@@ -15,6 +16,20 @@ void MeshRenderer::describe(Describe<MeshRenderer>& d) {
         .optional()
         .bind("color", &MeshRenderer::color)
         .optional();
+}
+
+Material& MaterialInstances::copyOf(const Material* shared) {
+    Material& made = made_.emplace_back(shared != nullptr ? *shared : Material{});
+    made.name += " (instance)";
+    return made;
+}
+
+Material& MeshRenderer::ownMaterial() {
+    if (own_ == nullptr || material != own_) {
+        own_ = &scene().service<MaterialInstances>().copyOf(material);
+        material = own_;
+    }
+    return *own_;
 }
 
 void Camera::describe(Describe<Camera>& d) {

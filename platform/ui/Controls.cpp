@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/core/Describe.h"
+#include "platform/text/Utf8.h"
 
 namespace rs {
 
@@ -87,6 +88,8 @@ void InputField::describe(Describe<InputField>& d) {
         .property("text", &InputField::text, &InputField::setTextWithoutNotify)
         .bind("placeholder", &InputField::placeholder)
         .optional()
+        .bind("placeholderLabel", &InputField::placeholderLabel)
+        .optional()
         .bind("interactable", &InputField::interactable)
         .optional()
         .bind("rect", &InputField::rect)
@@ -100,7 +103,7 @@ void InputField::describe(Describe<InputField>& d) {
 }
 
 std::string InputField::limited(const std::string& text) const {
-    return characterLimit > 0 ? text.substr(0, static_cast<size_t>(characterLimit)) : text;
+    return characterLimit > 0 ? utf8::prefix(text, static_cast<size_t>(characterLimit)) : text;
 }
 
 void InputField::setTextWithoutNotify(const std::string& text) {

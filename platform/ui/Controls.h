@@ -59,7 +59,8 @@ public:
     static void describe(Describe<InputField>& d);
 
     const std::string& text() const { return text_; }
-    // What the player typed so far; cut to characterLimit when one is set.
+    // What the player typed so far; cut to characterLimit characters when one is set (never
+    // inside a character's UTF-8 sequence).
     void setText(const std::string& text);
     void setTextWithoutNotify(const std::string& text);
     // The player finished typing (enter, or focus moved away).
@@ -68,8 +69,10 @@ public:
     // the field that has it.
     bool isFocused() const { return focused_; }
 
-    // Shown greyed while the text is empty.
+    // Shown greyed while the text is empty: the label's text when one is given (a controller may
+    // change it), else this text.
     std::string placeholder;
+    Text* placeholderLabel = nullptr;
     // 0: no limit.
     int characterLimit = 0;
     ActionList onValueChanged{ArgKind::Text};

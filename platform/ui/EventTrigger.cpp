@@ -1,4 +1,4 @@
-// Event trigger: press and release calls.
+// Event trigger: press, release, enter and leave calls.
 #include "platform/ui/EventTrigger.h"
 
 #include "platform/core/Describe.h"
@@ -9,6 +9,10 @@ void EventTrigger::describe(Describe<EventTrigger>& d) {
     d.bind("onPress", &EventTrigger::onPress)
         .optional()
         .bind("onRelease", &EventTrigger::onRelease)
+        .optional()
+        .bind("onEnter", &EventTrigger::onEnter)
+        .optional()
+        .bind("onExit", &EventTrigger::onExit)
         .optional();
 }
 
@@ -18,6 +22,14 @@ void EventTrigger::onPointerDown(const PointerEvent&) {
 
 void EventTrigger::onPointerUp(const PointerEvent&) {
     onRelease.invoke();
+}
+
+void EventTrigger::onPointerEnter(const PointerEvent&) {
+    onEnter.invoke();
+}
+
+void EventTrigger::onPointerExit(const PointerEvent&) {
+    onExit.invoke();
 }
 
 }  // namespace rs

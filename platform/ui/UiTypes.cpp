@@ -4,6 +4,7 @@
 #include "platform/core/ComponentRegistry.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/EventTrigger.h"
+#include "platform/ui/MovingWidgets.h"
 #include "platform/ui/PauseButton.h"
 #include "platform/ui/StartActions.h"
 #include "platform/ui/Widgets.h"
@@ -21,6 +22,7 @@ void registerUiTypes(ComponentRegistry& registry) {
     registry.add<Scrollbar>("Scrollbar");
     registry.add<StartActions>("StartActions");
     registry.add<PauseButton>("PauseButton");
+    registry.add<MovingWidgets>("MovingWidgets");
 }
 
 }  // namespace rs

@@ -40,6 +40,15 @@ void Image::setFillAmount(float fill) {
     fillAmount_ = std::clamp(fill, 0.0f, 1.0f);
 }
 
+Vec3 Image::screenPointToLocal(float x, float y) const {
+    return {x - rect.x, y - (canvasHeight - rect.y - rect.h), 0};
+}
+
+void Image::moveTo(const Vec3& screen) {
+    rect.x = screen.x - rect.w / 2;
+    rect.y = canvasHeight - screen.y - rect.h / 2;
+}
+
 void Button::describe(Describe<Button>& d) {
     d.bind("interactable", &Button::interactable)
         .optional()

@@ -33,6 +33,19 @@ class Image : public Component {
 public:
     static void describe(Describe<Image>& d);
 
+    // Screen points count y upwards from the canvas's bottom edge, as touches do.
+    static constexpr float canvasHeight = 720;
+
+    // A screen point in the rectangle's own coordinates: (0, 0) at its lower-left corner, x to
+    // the right and y upwards, up to its width and height at the far corner.
+    Vec3 screenPointToLocal(float x, float y) const;
+    // The screen point (y upwards) of a point of the canvas laid out from the top (as rects are).
+    static Vec3 screenPoint(float canvasX, float canvasY) {
+        return {canvasX, canvasHeight - canvasY, 0};
+    }
+    // Centres the rectangle on a screen point.
+    void moveTo(const Vec3& screen);
+
     float fillAmount() const { return fillAmount_; }
     // Fill amounts saturate at 0 and 1.
     void setFillAmount(float fill);

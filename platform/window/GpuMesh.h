@@ -25,6 +25,12 @@ public:
 
     // Draws `count` copies whose placements were just written to the instance buffer.
     void draw(std::size_t count) const;
+    // A vertex array of this mesh that reads its copies from `instances`, from copy `first` on:
+    // a batch whose placements stay on the GPU. The caller deletes it.
+    GLuint vertexArrayFor(GLuint instances, std::size_t first) const;
+    // Draws `count` copies through such a vertex array.
+    void draw(GLuint vertexArray, std::size_t count) const;
+    std::size_t triangles() const { return static_cast<std::size_t>(indexCount_) / 3; }
 
 private:
     GLuint vertexArray_ = 0;

@@ -15,6 +15,11 @@ namespace rs {
 
 namespace {
 
+// The mesh program in eight variants: with or without the shadow look-up (only levels with a
+// shadow map pay for it), with or without a texture (most materials have none, and a filtered
+// look-up of the plain white one costs as much as the rest of the lighting), and with fog per
+// pixel or per vertex. Fog per vertex is the same picture wherever a copy is small, or lies
+// wholly nearer than where the fog starts.
 constexpr const char* meshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -26,12 +31,20 @@ layout(location = 6) in vec4 aModel2;
 layout(location = 7) in vec4 aModel3;
 layout(location = 8) in vec4 aColor;
 uniform mat4 uViewProjection;
-uniform mat4 uLightViewProjection;
+uniform vec3 uCameraPosition;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
+#ifdef SHADOWS
+uniform mat4 uLightViewProjection;
 out vec4 vLight;
+#endif
+#ifdef FOG_PER_VERTEX
+uniform float uFogStart;
+uniform float uFogEnd;
+out float vFog;
+#endif
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 world = model * vec4(aPosition, 1.0);
@@ -43,8 +56,14 @@ void main() {
     vColor = vec4(mix(aColor.rgb, aOwn.rgb, aOwn.a), aColor.a);
     vUv = aUv;
     vWorld = world.xyz;
+#ifdef SHADOWS
     // Looking the shadow up a little off the surface keeps flat faces from shadowing themselves.
     vLight = uLightViewProjection * vec4(world.xyz + normalize(vNormal) * 0.04, 1.0);
+#endif
+#ifdef FOG_PER_VERTEX
+    vFog = clamp((distance(world.xyz, uCameraPosition) - uFogStart) / (uFogEnd - uFogStart),
+                 0.0, 1.0);
+#endif
     gl_Position = uViewProjection * world;
 }
 )";
@@ -54,24 +73,29 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
-in vec4 vLight;
 uniform sampler2D uTexture;
-uniform sampler2DShadow uShadowMap;
-uniform float uShadowStrength;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
 uniform vec3 uCameraPosition;
 uniform vec3 uFogColor;
+#ifdef FOG_PER_VERTEX
+in float vFog;
+#else
 uniform float uFogStart;
 uniform float uFogEnd;
+#endif
 out vec4 fragColor;
+
+#ifdef SHADOWS
+in vec4 vLight;
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowStrength;
 
 float sunlight() {
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
-    if (uShadowStrength <= 0.0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 ||
-        p.z >= 1.0) {
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) {
         return 1.0;
     }
     // One filtered look-up compares four texels at once: soft enough edges for one tap.
@@ -81,9 +105,18 @@ float sunlight() {
     float fade = clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0);
     return mix(1.0, lit, uShadowStrength * fade);
 }
+#else
+float sunlight() {
+    return 1.0;
+}
+#endif
 
 void main() {
+#ifdef TEXTURED
     vec4 base = texture(uTexture, vUv) * vColor;
+#else
+    vec4 base = vColor;
+#endif
     vec3 n = normalize(vNormal);
     float diffuse = max(dot(n, uToLight), 0.0);
     float light = diffuse > 0.0 ? sunlight() : 1.0;
@@ -92,8 +125,12 @@ void main() {
     float gloss = diffuse > 0.0 ? pow(max(dot(n, normalize(uToLight + toEye)), 0.0), 40.0) : 0.0;
     vec3 color = base.rgb * (ambient + uLightColor * diffuse * light) +
                  uLightColor * gloss * 0.22 * light;
+#ifdef FOG_PER_VERTEX
+    float fog = vFog;
+#else
     float fog = clamp((distance(vWorld, uCameraPosition) - uFogStart) / (uFogEnd - uFogStart),
                       0.0, 1.0);
+#endif
     fragColor = vec4(mix(color, uFogColor, fog), base.a);
 }
 )";
@@ -164,18 +201,30 @@ glm::vec3 horizonOf(const Camera& camera) {
 const Color beaconColumn{1, 0.8f, 0.15f, 0.3f};
 const Color beaconOrb{1, 0.72f, 0.08f, 1};
 
-// How far shadows reach from the camera with a map of this many texels a side.
+// How far ahead of the camera shadows reach with a map of this many texels a side.
 float shadowRangeFor(int size) {
     return size >= 2048 ? 70.0f : 45.0f;
 }
 
 }  // namespace
 
-SceneRenderer::SceneRenderer(TextureCache& textures, Log& log) : textures_(textures), log_(log) {
-    meshProgram_ = std::make_unique<ShaderProgram>("mesh", meshVertex, meshFragment);
+SceneRenderer::SceneRenderer(TextureCache& textures, Log& log)
+    : textures_(textures), log_(log), scenery_(meshes_) {
+    for (size_t i = 0; i < meshPrograms_.size(); ++i) {
+        const std::string defines = std::string((i & 4) != 0 ? "#define SHADOWS\n" : "") +
+                                    ((i & 2) != 0 ? "#define TEXTURED\n" : "") +
+                                    ((i & 1) != 0 ? "#define FOG_PER_VERTEX\n" : "");
+        meshPrograms_[i] =
+            std::make_unique<ShaderProgram>("mesh", meshVertex, meshFragment, defines.c_str());
+    }
     shadowProgram_ = std::make_unique<ShaderProgram>("shadow", shadowVertex, shadowFragment);
     skyProgram_ = std::make_unique<ShaderProgram>("sky", skyVertex, skyFragment);
-    for (const auto* program : {meshProgram_.get(), shadowProgram_.get(), skyProgram_.get()}) {
+    for (const auto& program : meshPrograms_) {
+        if (!program->ok() && error_.empty()) {
+            error_ = program->error();
+        }
+    }
+    for (const auto* program : {shadowProgram_.get(), skyProgram_.get()}) {
         if (!program->ok() && error_.empty()) {
             error_ = program->error();
         }
@@ -203,10 +252,13 @@ SceneRenderer::~SceneRenderer() {
     }
 }
 
-void SceneRenderer::setPlacement(Item& item, const glm::mat4& model, const Color& color) {
+void SceneRenderer::setPlacement(DrawItem& item, const glm::mat4& model, const Color& color) {
     item.transparent = color.a < 0.999f;
     item.centre = glm::vec3(model[3]);
     item.radius = 0.87f * longestAxis(model);
+    // The unit mesh's box turned and scaled: its reach along each world axis.
+    item.extent = 0.5f * (glm::abs(glm::vec3(model[0])) + glm::abs(glm::vec3(model[1])) +
+                          glm::abs(glm::vec3(model[2])));
     std::copy_n(glm::value_ptr(model), 16, item.instance.model);
     item.instance.color[0] = color.r;
     item.instance.color[1] = color.g;
@@ -215,7 +267,7 @@ void SceneRenderer::setPlacement(Item& item, const glm::mat4& model, const Color
 }
 
 void SceneRenderer::addItem(PrimitiveShape shape, const glm::mat4& model, const Color& color) {
-    Item& item = items_.emplace_back();
+    DrawItem& item = items_.emplace_back();
     item.shape = shape;
     item.texture = textures_.of(nullptr);
     setPlacement(item, model, color);
@@ -246,7 +298,8 @@ void SceneRenderer::collect(const SceneObject& object, const glm::mat4& parent) 
             continue;
         }
         const Color base = mesh->material != nullptr ? mesh->material->color : Color{};
-        Item& item = items_.emplace_back();
+        DrawItem& item = items_.emplace_back();
+        item.source = mesh;
         item.shape = *shape;
         item.texture =
             textures_.of(mesh->material != nullptr ? mesh->material->mainTexture : nullptr);
@@ -262,7 +315,7 @@ void SceneRenderer::collect(const SceneObject& object, const glm::mat4& parent) 
 void SceneRenderer::draw(const Scene& scene, int width, int height, int shadowMapSize,
                          const RouteOverlay& route) {
     drawnMeshes_ = 0;
-    drawCalls_ = 0;
+    stats_ = {};
     view_ = {};
     width = std::max(width, 1);
     height = std::max(height, 1);
@@ -277,7 +330,6 @@ void SceneRenderer::draw(const Scene& scene, int width, int height, int shadowMa
     const SceneObject& eyeObject = camera->object();
     const glm::vec3 eye = toGlm(eyeObject.worldPosition());
     const Quat eyeRotation = eyeObject.worldRotation();
-    const glm::vec3 forward = toGlm(eyeRotation) * glm::vec3(0, 0, 1);
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
     const float nearClip = std::max(camera->nearClip, 0.01f);
     const float farClip = std::max(camera->farClip, nearClip + 0.1f);
@@ -301,55 +353,71 @@ void SceneRenderer::draw(const Scene& scene, int width, int height, int shadowMa
                            {1.4f, 1.4f, 1.4f}),
                 beaconOrb);
     }
+    scenery_.beginFrame(scene);
     opaque_.clear();
     transparent_.clear();
-    for (Item& item : items_) {
+    for (DrawItem& item : items_) {
         item.distance = glm::length(item.centre - eye);
+        if (scenery_.settles(item)) {
+            continue;
+        }
         if (!frustum.containsSphere(item.centre, item.radius) ||
             item.distance - item.radius > farClip) {
             continue;
         }
         (item.transparent ? transparent_ : opaque_).push_back(&item);
     }
+    scenery_.endFrame();
+    // Fog thickens over the far half of the view, so nothing pops out at the clipping distance.
+    const float fogStart = farClip * 0.5f;
+    const float fogEnd = farClip * 0.97f;
+    auto fogPerVertex = [fogStart](const DrawItem* item) {
+        return item->radius <= smallRadius || item->distance + item->radius < fogStart;
+    };
     // Nearest first within each batch, so hidden fragments fail the depth test before they
     // are shaded.
-    std::sort(opaque_.begin(), opaque_.end(), [](const Item* a, const Item* b) {
+    std::sort(opaque_.begin(), opaque_.end(), [&](const DrawItem* a, const DrawItem* b) {
+        if (fogPerVertex(a) != fogPerVertex(b)) {
+            return fogPerVertex(a);
+        }
         if (a->shape != b->shape) {
             return a->shape < b->shape;
         }
         return a->texture != b->texture ? a->texture < b->texture : a->distance < b->distance;
     });
     std::sort(transparent_.begin(), transparent_.end(),
-              [](const Item* a, const Item* b) { return a->distance > b->distance; });
+              [](const DrawItem* a, const DrawItem* b) { return a->distance > b->distance; });
 
     GLint target = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
     const bool shadows = shadowMapSize > 0 && ensureShadowMap(shadowMapSize);
     if (shadows) {
-        drawShadowMap(eye, forward, farClip, shadowMapSize);
+        drawShadowMap(viewProjection, eye, farClip, shadowMapSize);
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
         glViewport(0, 0, width, height);
     }
 
     glClear(GL_DEPTH_BUFFER_BIT);
-    meshProgram_->use();
-    meshProgram_->set("uViewProjection", viewProjection);
-    meshProgram_->set("uLightViewProjection", lightViewProjection_);
-    meshProgram_->set("uShadowStrength", shadows ? 0.78f : 0.0f);
-    meshProgram_->set("uToLight", toSun);
-    meshProgram_->set("uLightColor", sunColor);
-    meshProgram_->set("uSkyAmbient", skyAmbient);
-    meshProgram_->set("uGroundAmbient", groundAmbient);
-    meshProgram_->set("uCameraPosition", eye);
-    // Fog thickens over the far half of the view, so nothing pops out at the clipping distance.
     const glm::vec3 fogColor = horizonOf(*camera);
-    const float fogStart = farClip * 0.5f;
-    const float fogEnd = farClip * 0.97f;
-    meshProgram_->set("uFogColor", fogColor);
-    meshProgram_->set("uFogStart", fogStart);
-    meshProgram_->set("uFogEnd", fogEnd);
-    meshProgram_->set("uTexture", 0);
-    meshProgram_->set("uShadowMap", 1);
+    for (int variant = 0; variant < 4; ++variant) {
+        ShaderProgram& program = meshProgram(shadows, (variant & 2) != 0, (variant & 1) != 0);
+        program.use();
+        program.set("uViewProjection", viewProjection);
+        program.set("uToLight", toSun);
+        program.set("uLightColor", sunColor);
+        program.set("uSkyAmbient", skyAmbient);
+        program.set("uGroundAmbient", groundAmbient);
+        program.set("uCameraPosition", eye);
+        program.set("uFogColor", fogColor);
+        program.set("uFogStart", fogStart);
+        program.set("uFogEnd", fogEnd);
+        program.set("uTexture", 0);
+        if (shadows) {
+            program.set("uLightViewProjection", lightViewProjection_);
+            program.set("uShadowStrength", 0.78f);
+            program.set("uShadowMap", 1);
+        }
+    }
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadows ? shadowTexture_ : 0);
     glActiveTexture(GL_TEXTURE0);
@@ -362,33 +430,74 @@ void SceneRenderer::draw(const Scene& scene, int width, int height, int shadowMa
     // the winding of every triangle.
     glFrontFace(GL_CW);
     glDisable(GL_BLEND);
-    drawBatches(opaque_);
+    drawOpaque(frustum, eye, farClip, fogStart, shadows);
     // The sky after the opaque meshes: the software rasteriser then shades only the pixels
     // left uncovered, which is most of the cost of a frame in a city.
     drawSky(*camera, aspect);
     if (route.path.size() >= 2) {
         ribbon_.draw(route.path, viewProjection, eye, fogColor, fogStart, fogEnd);
-        ++drawCalls_;
+        stats_.add(2 * (route.path.size() - 1));
         glEnable(GL_CULL_FACE);
     }
-    meshProgram_->use();
     glActiveTexture(GL_TEXTURE0);
 
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    drawBatches(transparent_);
+    drawBatches(transparent_, Pass::Lit, shadows, fogStart);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     particles_.draw(viewProjection, eyeRotation, eye, fogColor, fogStart, fogEnd);
     if (particles_.count() > 0) {
-        ++drawCalls_;
+        stats_.add(2 * particles_.count());
     }
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
     glBindVertexArray(0);
-    drawnMeshes_ = opaque_.size() + transparent_.size();
+    drawnMeshes_ += opaque_.size() + transparent_.size();
+}
+
+void SceneRenderer::drawOpaque(const Frustum& frustum, const glm::vec3& eye, float farClip,
+                               float fogStart, bool shadows) {
+    // The moving copies first: the vehicle fills the middle of the picture, nearest of all.
+    drawBatches(opaque_, Pass::Lit, shadows, fogStart);
+    cellsSeen_.clear();
+    const std::vector<StaticScenery::Cell>& cells = scenery_.cells();
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const StaticScenery::Cell& cell = cells[i];
+        const glm::vec3 nearest = glm::clamp(eye, cell.lowest, cell.highest);
+        const float distance = glm::length(nearest - eye);
+        if (distance <= farClip && frustum.touchesBox(cell.lowest, cell.highest)) {
+            cellsSeen_.emplace_back(distance, i);
+        }
+    }
+    std::sort(cellsSeen_.begin(), cellsSeen_.end());
+    const GLuint plain = textures_.of(nullptr);
+    // The ground and other flat planes after everything standing on them, so the rasteriser
+    // shades only the ground that shows between the blocks.
+    for (bool planes : {false, true}) {
+        for (const auto& [distance, index] : cellsSeen_) {
+            const StaticScenery::Cell& cell = cells[index];
+            const glm::vec3 farthest =
+                glm::max(glm::abs(cell.lowest - eye), glm::abs(cell.highest - eye));
+            const bool beforeFog = glm::length(farthest) < fogStart;
+            for (size_t b = cell.firstBatch; b < cell.firstBatch + cell.batchCount; ++b) {
+                const StaticScenery::Batch& batch = scenery_.batches()[b];
+                if ((batch.shape == PrimitiveShape::Plane) != planes) {
+                    continue;
+                }
+                meshProgram(shadows, batch.texture != plain,
+                            beforeFog || batch.largestRadius <= smallRadius)
+                    .use();
+                glBindTexture(GL_TEXTURE_2D, batch.texture);
+                const GpuMesh& mesh = scenery_.mesh(batch.shape);
+                mesh.draw(batch.vertexArray, batch.count);
+                stats_.add(mesh.triangles() * batch.count);
+            }
+            drawnMeshes_ += planes ? 0 : cell.copies;
+        }
+    }
 }
 
 void SceneRenderer::drawSky(const Camera& camera, float aspect) {
@@ -412,7 +521,7 @@ void SceneRenderer::drawSky(const Camera& camera, float aspect) {
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
-    ++drawCalls_;
+    stats_.add(1);
 }
 
 bool SceneRenderer::ensureShadowMap(int size) {
@@ -452,32 +561,53 @@ bool SceneRenderer::ensureShadowMap(int size) {
     return true;
 }
 
-void SceneRenderer::drawShadowMap(const glm::vec3& eye, const glm::vec3& forward, float farClip,
-                                  int size) {
+void SceneRenderer::drawShadowMap(const glm::mat4& viewProjection, const glm::vec3& eye,
+                                  float farClip, int size) {
+    // The map covers what the view sees from its near plane out to the shadows' reach: the
+    // corners of that slice of the view, seen from the sun.
     const float range = std::min(shadowRangeFor(size), farClip);
-    const float half = range * 0.6f;
-    const float depth = 200;
-    const glm::vec3 focus = eye + forward * (range * 0.45f);
     const glm::vec3 up = std::abs(toSun.y) > 0.99f ? glm::vec3{0, 0, 1} : glm::vec3{0, 1, 0};
-    // Moving the map in whole texels as the camera moves keeps shadow edges from crawling.
     const glm::mat4 turn = viewAlong({0, 0, 0}, -toSun, up);
-    const glm::vec3 f = glm::vec3(turn * glm::vec4(focus, 1));
-    const float texel = 2 * half / static_cast<float>(size);
-    const glm::vec3 snapped{std::round(f.x / texel) * texel, std::round(f.y / texel) * texel,
-                            f.z - depth * 0.5f};
-    lightViewProjection_ = glm::orthoLH_NO(-half, half, -half, half, 0.0f, depth) *
-                           glm::translate(glm::mat4(1), -snapped) * turn;
+    const glm::mat4 unproject = glm::inverse(viewProjection);
+    glm::vec3 lowest(INFINITY), highest(-INFINITY);
+    for (int corner = 0; corner < 4; ++corner) {
+        const float x = (corner & 1) != 0 ? 1.0f : -1.0f;
+        const float y = (corner & 2) != 0 ? 1.0f : -1.0f;
+        const glm::vec4 nearPoint = unproject * glm::vec4(x, y, -1, 1);
+        const glm::vec4 farPoint = unproject * glm::vec4(x, y, 1, 1);
+        const glm::vec3 n = glm::vec3(nearPoint) / nearPoint.w;
+        const glm::vec3 f = glm::vec3(farPoint) / farPoint.w;
+        // Along the corner's ray, as far as the reach.
+        const glm::vec3 reach = eye + (f - eye) * (range / farClip);
+        for (const glm::vec3& p : {n, reach}) {
+            const glm::vec3 seen = glm::vec3(turn * glm::vec4(p, 1));
+            lowest = glm::min(lowest, seen);
+            highest = glm::max(highest, seen);
+        }
+    }
+    // A square whose side changes in steps of 4 m and that moves in whole texels, so shadow
+    // edges do not crawl as the camera moves and turns.
+    const float side = std::ceil(std::max(highest.x - lowest.x, highest.y - lowest.y) / 4) * 4;
+    const float texel = side / static_cast<float>(size);
+    const glm::vec2 middle = (glm::vec2(lowest) + glm::vec2(highest)) * 0.5f;
+    const glm::vec2 snapped = glm::round(middle / texel) * texel;
+    // Casters between the sun and the slice throw their shadows into it.
+    const float towardsSun = 150;
+    lightViewProjection_ =
+        glm::orthoLH_NO(snapped.x - side / 2, snapped.x + side / 2, snapped.y - side / 2,
+                        snapped.y + side / 2, lowest.z - towardsSun, highest.z + 1) *
+        turn;
     const Frustum frustum = Frustum::of(lightViewProjection_);
 
     casters_.clear();
-    for (const Item& item : items_) {
-        if (!item.transparent && item.shape != PrimitiveShape::Plane &&
-            frustum.containsSphere(item.centre, item.radius)) {
-            casters_.push_back(&item);
+    for (const DrawItem* item : opaque_) {
+        if (item->shape != PrimitiveShape::Plane &&
+            frustum.containsSphere(item->centre, item->radius)) {
+            casters_.push_back(item);
         }
     }
     std::sort(casters_.begin(), casters_.end(),
-              [](const Item* a, const Item* b) { return a->shape < b->shape; });
+              [](const DrawItem* a, const DrawItem* b) { return a->shape < b->shape; });
 
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
     glViewport(0, 0, size, size);
@@ -489,29 +619,51 @@ void SceneRenderer::drawShadowMap(const glm::vec3& eye, const glm::vec3& forward
     glDisable(GL_CULL_FACE);
     shadowProgram_->use();
     shadowProgram_->set("uLightViewProjection", lightViewProjection_);
-    drawBatches(casters_);
+    drawBatches(casters_, Pass::Depth, false, 0);
+    for (const StaticScenery::Cell& cell : scenery_.cells()) {
+        if (!frustum.touchesBox(cell.lowest, cell.highest)) {
+            continue;
+        }
+        for (size_t b = cell.firstBatch; b < cell.firstBatch + cell.batchCount; ++b) {
+            const StaticScenery::Batch& batch = scenery_.batches()[b];
+            if (batch.shape != PrimitiveShape::Plane) {
+                const GpuMesh& mesh = scenery_.mesh(batch.shape);
+                mesh.draw(batch.vertexArray, batch.count);
+                stats_.add(mesh.triangles() * batch.count);
+            }
+        }
+    }
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void SceneRenderer::drawBatches(const std::vector<const Item*>& items) {
+void SceneRenderer::drawBatches(const std::vector<const DrawItem*>& items, Pass pass, bool shadows,
+                                float fogStart) {
+    auto fogPerVertex = [fogStart](const DrawItem& item) {
+        return item.radius <= smallRadius || item.distance + item.radius < fogStart;
+    };
     size_t start = 0;
     while (start < items.size()) {
-        const Item& first = *items[start];
+        const DrawItem& first = *items[start];
         size_t end = start + 1;
         while (end < items.size() && items[end]->shape == first.shape &&
-               items[end]->texture == first.texture) {
+               items[end]->texture == first.texture &&
+               fogPerVertex(*items[end]) == fogPerVertex(first)) {
             ++end;
         }
         batch_.clear();
         for (size_t i = start; i < end; ++i) {
             batch_.push_back(items[i]->instance);
         }
+        if (pass == Pass::Lit) {
+            meshProgram(shadows, first.texture != textures_.of(nullptr), fogPerVertex(first)).use();
+        }
         glBindTexture(GL_TEXTURE_2D, first.texture);
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(MeshInstance)),
                      batch_.data(), GL_STREAM_DRAW);
-        meshes_[static_cast<size_t>(first.shape)]->draw(batch_.size());
-        ++drawCalls_;
+        const GpuMesh& mesh = *meshes_[static_cast<size_t>(first.shape)];
+        mesh.draw(batch_.size());
+        stats_.add(mesh.triangles() * batch_.size());
         start = end;
     }
 }

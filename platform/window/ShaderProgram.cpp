@@ -21,10 +21,11 @@ std::string infoLog(GLuint id, GetLength getLength, GetLog getLog) {
 
 }  // namespace
 
-ShaderProgram::ShaderProgram(std::string name, const char* vertexSource, const char* fragmentSource)
+ShaderProgram::ShaderProgram(std::string name, const char* vertexSource, const char* fragmentSource,
+                             const char* defines)
     : name_(std::move(name)) {
-    GLuint vs = compile(GL_VERTEX_SHADER, vertexSource);
-    GLuint fs = vs == 0 ? 0 : compile(GL_FRAGMENT_SHADER, fragmentSource);
+    GLuint vs = compile(GL_VERTEX_SHADER, vertexSource, defines);
+    GLuint fs = vs == 0 ? 0 : compile(GL_FRAGMENT_SHADER, fragmentSource, defines);
     if (vs == 0 || fs == 0) {
         glDeleteShader(vs);
         return;
@@ -51,10 +52,10 @@ ShaderProgram::~ShaderProgram() {
     }
 }
 
-GLuint ShaderProgram::compile(GLenum stage, const char* source) {
+GLuint ShaderProgram::compile(GLenum stage, const char* source, const char* defines) {
     GLuint shader = glCreateShader(stage);
-    const char* parts[2] = {gl::shaderPrelude(), source};
-    glShaderSource(shader, 2, parts, nullptr);
+    const char* parts[3] = {gl::shaderPrelude(), defines, source};
+    glShaderSource(shader, 3, parts, nullptr);
     glCompileShader(shader);
     GLint compiled = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
@@ -81,6 +82,10 @@ void ShaderProgram::set(const char* uniform, float v) {
 
 void ShaderProgram::set(const char* uniform, int v) {
     glUniform1i(location(uniform), v);
+}
+
+void ShaderProgram::set(const char* uniform, const glm::vec2& v) {
+    glUniform2f(location(uniform), v.x, v.y);
 }
 
 void ShaderProgram::set(const char* uniform, const glm::vec3& v) {

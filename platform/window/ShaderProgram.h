@@ -13,8 +13,10 @@ namespace rs {
 
 class ShaderProgram {
 public:
-    // Both sources start after the version line, which the build's GL flavour supplies.
-    ShaderProgram(std::string name, const char* vertexSource, const char* fragmentSource);
+    // Both sources start after the version line, which the build's GL flavour supplies, and
+    // `defines` (lines of #define), which choose one variant of a shared source.
+    ShaderProgram(std::string name, const char* vertexSource, const char* fragmentSource,
+                  const char* defines = "");
     ~ShaderProgram();
     ShaderProgram(const ShaderProgram&) = delete;
     ShaderProgram& operator=(const ShaderProgram&) = delete;
@@ -26,13 +28,14 @@ public:
     void use() const { glUseProgram(program_); }
     void set(const char* uniform, float v);
     void set(const char* uniform, int v);
+    void set(const char* uniform, const glm::vec2& v);
     void set(const char* uniform, const glm::vec3& v);
     void set(const char* uniform, const Color& v);
     void set(const char* uniform, const glm::mat4& v);
 
 private:
     GLint location(const char* uniform);
-    GLuint compile(GLenum stage, const char* source);
+    GLuint compile(GLenum stage, const char* source, const char* defines);
 
     std::string name_;
     std::string error_;

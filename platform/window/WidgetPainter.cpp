@@ -2,7 +2,6 @@
 // draws them, on ImGui draw lists.
 #include "platform/window/WidgetPainter.h"
 
-#include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
 
 #include <algorithm>
@@ -13,13 +12,21 @@
 
 #include "platform/core/Scene.h"
 #include "platform/input/Controls.h"
+#include "platform/text/Utf8.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Widgets.h"
+#include "platform/window/Digest.h"
 #include "platform/window/TextEditing.h"
 
 namespace rs {
 
 namespace {
+
+// A text from outside (a plate typed or edited into the save) is drawn on one line and never
+// handed to the font as invalid UTF-8.
+std::string shownText(const std::string& text) {
+    return utf8::isPrintable(text) ? text : utf8::printable(text);
+}
 
 constexpr float pi = 3.14159265358979f;
 
@@ -52,7 +59,7 @@ ImTextureID textureId(GLuint id) {
 
 // The part of `r` a radial fill shows: the sector from the top, clockwise, through `fill` of a
 // turn, cut off at the rectangle's edges; the centre comes first so the points form a fan.
-std::vector<ImVec2> radialSector(const Rect& r, float fill) {
+void radialSector(const Rect& r, float fill, std::vector<ImVec2>& points) {
     const ImVec2 centre{r.x + r.w / 2, r.y + r.h / 2};
     const float hw = r.w / 2, hh = r.h / 2;
     auto edgePoint = [&](float angle) {
@@ -64,14 +71,15 @@ std::vector<ImVec2> radialSector(const Rect& r, float fill) {
     const float corner = std::atan2(hw, hh);
     const float corners[4] = {corner, pi - corner, pi + corner, 2 * pi - corner};
     const float end = fill * 2 * pi;
-    std::vector<ImVec2> points{centre, edgePoint(0)};
+    points.clear();
+    points.push_back(centre);
+    points.push_back(edgePoint(0));
     for (float c : corners) {
         if (c < end) {
             points.push_back(edgePoint(c));
         }
     }
     points.push_back(edgePoint(end));
-    return points;
 }
 
 // A convex fan of points, the first its centre, over the rectangle `r` of a sprite (or none).
@@ -100,16 +108,16 @@ void fan(ImDrawList* list, const std::vector<ImVec2>& points, const Rect& r, GLu
 }
 
 // The same sector of the ellipse inside `r`: a round gauge.
-std::vector<ImVec2> roundSector(const Rect& r, float fill) {
+void roundSector(const Rect& r, float fill, std::vector<ImVec2>& points) {
     const ImVec2 centre{r.x + r.w / 2, r.y + r.h / 2};
     const int steps = std::max(3, static_cast<int>(std::ceil(64 * fill)));
-    std::vector<ImVec2> points{centre};
+    points.clear();
+    points.push_back(centre);
     for (int i = 0; i <= steps; ++i) {
         const float angle = fill * 2 * pi * static_cast<float>(i) / static_cast<float>(steps);
         points.push_back(
             {centre.x + std::sin(angle) * r.w / 2, centre.y - std::cos(angle) * r.h / 2});
     }
-    return points;
 }
 
 }  // namespace
@@ -122,12 +130,10 @@ WidgetPainter::WidgetPainter(TextureCache& textures, std::string fontFile)
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
-    ImGui_ImplOpenGL3_Init(gl::shaderPrelude());
 }
 
 WidgetPainter::~WidgetPainter() {
-    ImGui::SetCurrentContext(context_);
-    ImGui_ImplOpenGL3_Shutdown();
+    glDeleteTextures(1, &fontTexture_);
     ImGui::DestroyContext(context_);
 }
 
@@ -147,11 +153,26 @@ void WidgetPainter::buildFonts(float uiScale) {
                      : atlas.AddFontDefault(&config);
         fonts_.push_back({font, pixels});
     }
-    if (fontScale_ > 0) {
-        ImGui_ImplOpenGL3_DestroyFontsTexture();
-        ImGui_ImplOpenGL3_CreateFontsTexture();
-    }
+    uploadFonts();
     fontScale_ = uiScale;
+}
+
+void WidgetPainter::uploadFonts() {
+    ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+    unsigned char* pixels = nullptr;
+    int w = 0, h = 0;
+    atlas.GetTexDataAsRGBA32(&pixels, &w, &h);
+    if (fontTexture_ == 0) {
+        glGenTextures(1, &fontTexture_);
+    }
+    glBindTexture(GL_TEXTURE_2D, fontTexture_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    atlas.SetTexID(textureId(fontTexture_));
 }
 
 const WidgetPainter::Font& WidgetPainter::fontFor(float pixels) const {
@@ -163,8 +184,8 @@ const WidgetPainter::Font& WidgetPainter::fontFor(float pixels) const {
     return fonts_.back();
 }
 
-void WidgetPainter::draw(const Scene& scene, int width, int height, const Controls& controls,
-                         const TextEditing* editing, const CameraView& view) {
+void WidgetPainter::layOut(const Scene& scene, int width, int height, const Controls& controls,
+                           const TextEditing* editing, const CameraView& view) {
     ImGui::SetCurrentContext(context_);
     canvas_ = Canvas::of(width, height);
     view_ = view;
@@ -174,13 +195,13 @@ void WidgetPainter::draw(const Scene& scene, int width, int height, const Contro
     editing_ = editing;
     // Rebuilding the atlas costs a few milliseconds, so only a real change of size does it.
     const float uiScale = canvas_.uiScale();
-    if (fonts_.empty() || std::abs(uiScale - fontScale_) > fontScale_ * 0.1f) {
+    fontsChanged_ = fonts_.empty() || std::abs(uiScale - fontScale_) > fontScale_ * 0.1f;
+    if (fontsChanged_) {
         buildFonts(uiScale);
     }
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
     io.DeltaTime = 1.0f / 60.0f;
-    ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(io.DisplaySize);
@@ -192,6 +213,8 @@ void WidgetPainter::draw(const Scene& scene, int width, int height, const Contro
                      ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoBringToFrontOnFocus |
                      ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoMove);
     list_ = ImGui::GetWindowDrawList();
+    worldList_ = ImGui::GetBackgroundDrawList();
+    painted_.clear();
     list_->PushClipRect(ImVec2(0, 0), io.DisplaySize, false);
     for (const auto& root : scene.roots()) {
         paint(*root);
@@ -199,9 +222,44 @@ void WidgetPainter::draw(const Scene& scene, int width, int height, const Contro
     list_->PopClipRect();
     ImGui::End();
     ImGui::PopStyleVar(2);
+    // Ends ImGui's frame; the lists stay as laid out until the next one.
     ImGui::Render();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-    list_ = nullptr;
+}
+
+void WidgetPainter::record(const SceneObject& object, int vertexStart, int indexStart,
+                           int commandStart) {
+    const int vertexEnd = list_->VtxBuffer.Size;
+    if (vertexEnd == vertexStart) {
+        return;
+    }
+    PaintedObject& p = painted_.emplace_back();
+    p.object = &object;
+    std::uint64_t digest = digestSeed;
+    float x0 = FLT_MAX, y0 = FLT_MAX, x1 = -FLT_MAX, y1 = -FLT_MAX;
+    for (int i = vertexStart; i < vertexEnd; ++i) {
+        const ImDrawVert& v = list_->VtxBuffer[i];
+        digest = digestOf(digest, &v.pos, sizeof v.pos);
+        digest = digestOf(digest, &v.uv, sizeof v.uv);
+        digest = digestOf(digest, &v.col, sizeof v.col);
+        x0 = std::min(x0, v.pos.x);
+        y0 = std::min(y0, v.pos.y);
+        x1 = std::max(x1, v.pos.x);
+        y1 = std::max(y1, v.pos.y);
+    }
+    // Indices counted from the object's first vertex, so what other objects drew before it
+    // does not change its digest.
+    for (int i = indexStart; i < list_->IdxBuffer.Size; ++i) {
+        const auto local = static_cast<std::uint32_t>(list_->IdxBuffer[i] - vertexStart);
+        digest = digestOf(digest, &local, sizeof local);
+    }
+    for (int i = std::max(commandStart, 0); i < list_->CmdBuffer.Size; ++i) {
+        const ImTextureID texture = list_->CmdBuffer[i].TextureId;
+        digest = digestOf(digest, &texture, sizeof texture);
+    }
+    p.digest = digest;
+    // A pixel of margin for the smoothed edges.
+    p.bounds = {static_cast<int>(std::floor(x0)) - 1, static_cast<int>(std::floor(y0)) - 1,
+                static_cast<int>(std::ceil(x1)) + 1, static_cast<int>(std::ceil(y1)) + 1};
 }
 
 void WidgetPainter::paint(const SceneObject& object) {
@@ -224,6 +282,9 @@ void WidgetPainter::paint(const SceneObject& object) {
         state.hovered = controls_->hovered(object);
         state.pressed = controls_->pressed(object);
     }
+    const int vertexStart = list_->VtxBuffer.Size;
+    const int indexStart = list_->IdxBuffer.Size;
+    const int commandStart = list_->CmdBuffer.Size - 1;
     const Image* image = nullptr;
     for (const auto& component : object.components()) {
         if (!component->enabled()) {
@@ -243,6 +304,7 @@ void WidgetPainter::paint(const SceneObject& object) {
     if (state.control != nullptr) {
         paintControl(object, state, image);
     }
+    record(object, vertexStart, indexStart, commandStart);
     for (const auto& child : object.children()) {
         paint(*child);
     }
@@ -292,10 +354,13 @@ void WidgetPainter::paintImage(const Image& image, const State& state) {
     const bool radial = image.fillMethod == "radial" && (fill < 1 || texture == 0);
     if (radial) {
         if (texture == 0) {
-            fan(list_, roundSector(r, 1), r, 0, rgba(color, 0.18f));
-            fan(list_, roundSector(r, fill), r, 0, rgba(color));
+            roundSector(r, 1, fan_);
+            fan(list_, fan_, r, 0, rgba(color, 0.18f));
+            roundSector(r, fill, fan_);
+            fan(list_, fan_, r, 0, rgba(color));
         } else {
-            fan(list_, radialSector(r, fill), r, texture, rgba(color));
+            radialSector(r, fill, fan_);
+            fan(list_, fan_, r, texture, rgba(color));
         }
         return;
     }
@@ -405,7 +470,9 @@ void WidgetPainter::paintControl(const SceneObject& object, const State& state,
         inside.w -= 2 * pad;
         const float size = state.control->rect.h * 0.45f;
         if (shown.empty() && !editing) {
-            paintText(field->placeholder, inside, {ink.r, ink.g, ink.b, 0.45f * dim}, size, "left");
+            paintText(field->placeholderLabel != nullptr ? field->placeholderLabel->text
+                                                         : field->placeholder,
+                      inside, {ink.r, ink.g, ink.b, 0.45f * dim}, size, "left");
         } else {
             paintText(shown, inside, ink, size, "left");
         }
@@ -419,11 +486,12 @@ void WidgetPainter::paintControl(const SceneObject& object, const State& state,
     }
 }
 
-void WidgetPainter::paintText(const std::string& text, const Rect& rect, const Color& color,
+void WidgetPainter::paintText(const std::string& label, const Rect& rect, const Color& color,
                               float fontSize, const std::string& align) {
-    if (text.empty() || color.a <= 0) {
+    if (label.empty() || color.a <= 0) {
         return;
     }
+    const std::string text = shownText(label);
     const Rect r = canvas_.toScreen(rect);
     const float pixels = fontSize * canvas_.uiScale();
     const Font& font = fontFor(pixels);
@@ -476,17 +544,19 @@ void WidgetPainter::paintWorldText(const Text& text) {
     // Laid out at the atlas's largest size, then every glyph corner is placed in the world and
     // projected, so the letters sit on the plate in perspective.
     const Font& font = fonts_.back();
-    const char* begin = text.text.c_str();
-    const char* end = begin + text.text.size();
+    const std::string shown = shownText(text.text);
+    const char* begin = shown.c_str();
+    const char* end = begin + shown.size();
     const ImVec2 size = font.font->CalcTextSizeA(font.pixels, FLT_MAX, 0, begin, end);
     const float metresPerPixel = text.fontSize / 100.0f / font.pixels;
-    const int first = list_->VtxBuffer.Size;
+    ImDrawList& list = *worldList_;
+    const int first = list.VtxBuffer.Size;
     // Laid out unclipped: the glyphs only reach the screen once they are projected.
-    list_->PushClipRect(ImVec2(-1e5f, -1e5f), ImVec2(1e5f, 1e5f), false);
-    list_->AddText(font.font, font.pixels, ImVec2(0, 0), rgba(text.color), begin, end);
-    list_->PopClipRect();
-    for (int i = first; i < list_->VtxBuffer.Size; ++i) {
-        ImDrawVert& v = list_->VtxBuffer[i];
+    list.PushClipRect(ImVec2(-1e5f, -1e5f), ImVec2(1e5f, 1e5f), false);
+    list.AddText(font.font, font.pixels, ImVec2(0, 0), rgba(text.color), begin, end);
+    list.PopClipRect();
+    for (int i = first; i < list.VtxBuffer.Size; ++i) {
+        ImDrawVert& v = list.VtxBuffer[i];
         const glm::vec4 local{(v.pos.x - size.x / 2) * metresPerPixel,
                               (size.y / 2 - v.pos.y) * metresPerPixel, 0, 1};
         const glm::vec4 clip = view_.viewProjection * (world * local);

@@ -1,5 +1,7 @@
-// Draws the scene's widgets with Dear ImGui at their layout rectangles: one invisible full-window
-// canvas, no ImGui chrome, in scene order so later objects lie on top.
+// Lays the scene's widgets out as Dear ImGui draw lists at their layout rectangles: no ImGui
+// chrome, in scene order so later objects lie on top. The lists are drawn elsewhere (the widget
+// layer, the window renderer); what each object added to them is told apart, so the layer can
+// redraw only what changed.
 //
 // A label with no rectangle is a label in the world, such as a licence plate: it lies in its
 // object's x-y plane, read from the object's -z side (a camera looking along the object's +z sees
@@ -7,10 +9,12 @@
 // centimetres. It is drawn over the 3D view while its face is towards the camera.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/window/Canvas.h"
+#include "platform/window/DrawListRenderer.h"
 #include "platform/window/SceneRenderer.h"
 #include "platform/window/TextureCache.h"
 
@@ -28,6 +32,14 @@ class Image;
 class Text;
 class TextEditing;
 
+// What one object added to the widget list this frame: a digest of its vertices, indices and
+// textures, and the pixels they cover.
+struct PaintedObject {
+    const SceneObject* object = nullptr;
+    std::uint64_t digest = 0;
+    PixelRect bounds;
+};
+
 class WidgetPainter {
 public:
     // `fontFile`: a TrueType font; ImGui's own font when it cannot be read.
@@ -36,10 +48,19 @@ public:
     WidgetPainter(const WidgetPainter&) = delete;
     WidgetPainter& operator=(const WidgetPainter&) = delete;
 
-    // Draws into the bound framebuffer of `width` x `height`; the controls say which controls
-    // are hovered and held, `editing` what a field being typed into shows.
-    void draw(const Scene& scene, int width, int height, const Controls& controls,
-              const TextEditing* editing, const CameraView& view);
+    // Lays the frame out for a picture of `width` x `height`; the controls say which controls
+    // are hovered and held, `editing` what a field being typed into shows, `view` where the
+    // labels in the world are seen from.
+    void layOut(const Scene& scene, int width, int height, const Controls& controls,
+                const TextEditing* editing, const CameraView& view);
+
+    // The screen's widgets, and what each object drew of them, in the order drawn.
+    const ImDrawList& widgets() const { return *list_; }
+    const std::vector<PaintedObject>& painted() const { return painted_; }
+    // The labels in the world, projected over the 3D view; never part of the cached widgets.
+    const ImDrawList& worldLabels() const { return *worldList_; }
+    // True on a frame whose fonts were remade: every glyph may lie elsewhere in the atlas.
+    bool fontsChanged() const { return fontsChanged_; }
 
 private:
     struct Font {
@@ -58,7 +79,10 @@ private:
     };
 
     void buildFonts(float uiScale);
+    void uploadFonts();
     void paint(const SceneObject& object);
+    // Notes what `object` drew from these places in the list on.
+    void record(const SceneObject& object, int vertexStart, int indexStart, int commandStart);
     void paintImage(const Image& image, const State& state);
     void paintControl(const SceneObject& object, const State& state, const Image* image);
     void paintText(const std::string& text, const Rect& rect, const Color& color, float fontSize,
@@ -73,6 +97,12 @@ private:
     float fontScale_ = 0;
     Canvas canvas_;
     ImDrawList* list_ = nullptr;
+    ImDrawList* worldList_ = nullptr;
+    std::vector<PaintedObject> painted_;
+    // The points of the fan being drawn, kept between frames so a gauge allocates nothing.
+    std::vector<ImVec2> fan_;
+    unsigned fontTexture_ = 0;
+    bool fontsChanged_ = false;
     const Controls* controls_ = nullptr;
     const TextEditing* editing_ = nullptr;
     CameraView view_;

@@ -76,7 +76,14 @@ void WindowRenderer::runFrame(Scene& scene) {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, width_, height_);
-    widgets_.draw(scene, width_, height_, scene.runtime().controls(), editing_, scene_.view());
+    stats_ = scene_.stats();
+    widgets_.layOut(scene, width_, height_, scene.runtime().controls(), editing_, scene_.view());
+    const ImDrawList& labels = widgets_.worldLabels();
+    if (labels.VtxBuffer.Size > 0) {
+        drawer_.upload(labels);
+        drawer_.draw(labels, width_, height_, {0, 0, width_, height_}, stats_);
+    }
+    layer_.draw(widgets_, widgets_.fontsChanged(), width_, height_, target, drawer_, stats_);
     lastRenderSeconds_ =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }

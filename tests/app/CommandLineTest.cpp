@@ -58,9 +58,7 @@ TEST_F(CommandLineTest, GarbageSaveIsKeptAsideAndTheRunStartsAfresh) {
 }
 
 TEST_F(CommandLineTest, MalformedSceneFileStopsTheGameWithTheFileAndField) {
-    fs::path content = dir_ / "content";
-    fs::create_directories(content);
-    fs::copy_file(fs::path(ROADSIDE_CONTENT_DIR) / "assets.json", content / "assets.json");
+    fs::path content = contentCopy();
     std::string scene = slurp(fs::path(ROADSIDE_CONTENT_DIR) / "garage.json");
     std::string field = "\"ParaText\": \"Canvas/Header/ParaText\"";
     ASSERT_NE(scene.find(field), std::string::npos);
@@ -74,6 +72,60 @@ TEST_F(CommandLineTest, MalformedSceneFileStopsTheGameWithTheFileAndField) {
     EXPECT_NE(run.err.find("ParaText"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("Canvas/NoSuchLabel"), std::string::npos) << run.err;
 }
+
+// The last line a run writes.
+std::string lastLine(const std::string& text) {
+    std::string trimmed = text.substr(0, text.find_last_not_of('\n') + 1);
+    return trimmed.substr(trimmed.rfind('\n') + 1);
+}
+
+struct BrokenCity {
+    const char* name;
+    // Text of the shipped driving.json and what replaces it.
+    std::string was;
+    std::string becomes;
+    std::vector<std::string> names;
+};
+
+class BrokenCityTest : public rs::test::RoadsideRun<testing::TestWithParam<BrokenCity>> {};
+
+// The city is checked when the game starts, so a player learns of it before picking a mission,
+// and neither command reports a run that never started as a success.
+TEST_P(BrokenCityTest, StopsPlayAndAutoplayWithExitOneNamingTheFault) {
+    const BrokenCity& c = GetParam();
+    fs::path content = contentCopy();
+    std::string scene = slurp(content / "driving.json");
+    ASSERT_NE(scene.find(c.was), std::string::npos);
+    scene.replace(scene.find(c.was), c.was.size(), c.becomes);
+    std::ofstream(content / "driving.json") << scene;
+
+    for (const char* command : {"play --headless --frames 10", "autoplay"}) {
+        SCOPED_TRACE(command);
+        Outcome run = roadside(std::string(command) + " --content-dir '" + content.string() + "'");
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        std::string last = lastLine(run.err);
+        EXPECT_NE(last.find((content / "driving.json").string()), std::string::npos) << run.err;
+        for (const std::string& name : c.names) {
+            EXPECT_NE(last.find(name), std::string::npos) << "'" << name << "' not in: " << last;
+        }
+        // Nothing was played: the garage never made its first-launch save.
+        EXPECT_EQ(roadside("prefs list").out, "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, BrokenCityTest,
+    testing::Values(
+        BrokenCity{"ParticleRateOfTheLargestFloat",
+                   "\"rate\": 24",
+                   "\"rate\": 3.4e38",
+                   {"component ParticleEffect", "field 'rate'", "3.4e+38"}},
+        BrokenCity{"BodyMassOfTheLargestFloat",
+                   "\"name\": \"Arac0\", \"position\": [30, 1.0, -8.5], \"rotation\": [0, 90, 0]",
+                   "\"name\": \"Arac0\", \"position\": [30, 1.0, -8.5], \"rotation\": [0, 90, 0], "
+                   "\"set\": {\"RigidBody.mass\": 3.4e38}",
+                   {"object 'Araclar/Arac0'", "component RigidBody", "field 'mass'"}}),
+    [](const testing::TestParamInfo<BrokenCity>& row) { return std::string(row.param.name); });
 
 TEST_F(CommandLineTest, ScriptDrivesTheShowroomThroughItsControls) {
     Outcome run = roadside("play --headless --script -",
@@ -279,11 +331,16 @@ TEST_F(CommandLineTest, ContentDirPlaysTheScenesOfThatFolderBeforeTheEnvironment
 
 TEST_F(CommandLineTest, HelpListsEveryScriptActionAndTheContentFolder) {
     Outcome run = roadside("--help");
-    for (const char* word :
-         {"--content-dir", "ROADSIDE_CONTENT_DIR", "frames N", "seconds S", "click PATH",
-          "hold PATH", "release PATH", "drag PATH DX DY", "slider PATH VALUE", "text PATH TEXT",
-          "key NAME down|up", "print PATH", "shown PATH", "color PATH", "where PATH", "speed PATH",
-          "pref KEY", "quit"}) {
+    for (const char* word : {"--content-dir",     "ROADSIDE_CONTENT_DIR",
+                             "frames N",          "seconds S",
+                             "click PATH",        "hold PATH",
+                             "release PATH",      "drag PATH DX DY",
+                             "slider PATH VALUE", "text PATH TEXT",
+                             "key NAME down|up",  "print PATH",
+                             "shown PATH",        "color PATH",
+                             "where PATH",        "speed PATH",
+                             "texture PATH",      "wheels PATH",
+                             "pref KEY",          "quit"}) {
         EXPECT_NE(run.out.find(word), std::string::npos) << word;
     }
 }

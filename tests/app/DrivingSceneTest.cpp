@@ -1,54 +1,103 @@
 // The shipped city as the missions and the bot rely on it: vehicles, roads, start points and slots.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "app/Game.h"
+#include "driving/ArkaParkManager.h"
+#include "driving/BenzinManager.h"
 #include "driving/GameManager.h"
+#include "driving/GorevManager.h"
+#include "driving/TamirManager.h"
+#include "driving/TruckManager.h"
 #include "platform/nav/RoadNetwork.h"
 #include "platform/nav/RouteGuide.h"
 #include "platform/physics/Collider.h"
-#include "platform/store/MemoryPrefBackend.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/physics/TriggerVolume.h"
+#include "platform/render/Animator.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/ui/Widgets.h"
+#include "platform/vehicle/TrailerCoupling.h"
 #include "platform/vehicle/VehicleController.h"
 #include "state/Keys.h"
+#include "tests/app/CityScene.h"
 
 namespace rs {
 namespace {
 
-constexpr double frame = 1.0 / 60.0;
 constexpr int missionCount = 25;
 
 float flatDistance(Vec3 a, Vec3 b) {
     return std::hypot(a.x - b.x, a.z - b.z);
 }
 
-// The driving scene as the garage hands over to it, with the save holding `saved`.
-class City {
-public:
-    explicit City(std::vector<PrefEntry> saved = {})
-        : game(options(), log, std::make_unique<MemoryPrefBackend>(std::move(saved))) {
-        game.runtime().setFramesWaitForLoads(true);
-        std::string error;
-        EXPECT_TRUE(game.start(error)) << error;
-        EXPECT_TRUE(game.runtime().loadScene(Game::drivingScene, error)) << error;
-        game.runtime().step(frame);
-        manager = game.runtime().activeScene()->findObjectOfType<GameManager>();
-    }
-    static GameOptions options() {
-        GameOptions o;
-        o.culture = "en-US";
-        return o;
-    }
+using Kind = GorevManager::Paneller;
 
-    Log log;
-    Game game;
-    GameManager* manager = nullptr;
+// The kinds of missions 0 to 24, as the README lists them.
+const std::vector<Kind> kinds = [] {
+    std::vector<int> k = {0, 1, 2, 3, 4, 1, 0, 3, 2, 4, 0, 2, 1,
+                          3, 4, 3, 1, 0, 2, 4, 1, 3, 0, 2, 4};
+    std::vector<Kind> out;
+    for (int n : k) {
+        out.push_back(static_cast<Kind>(n));
+    }
+    return out;
+}();
+
+// Where `p` stands beside the nearest street: how far to the right of the street's centre line
+// when facing `facing`, and how far from it at all.
+struct Lane {
+    float right;
+    float fromCentre;
 };
+Lane laneOf(RoadNetwork& network, Vec3 p, Vec3 facing) {
+    const RoadGraph& graph = network.graph();
+    Lane best{0, 1e9f};
+    for (const std::vector<int>& street : network.Roads) {
+        for (size_t i = 1; i < street.size(); ++i) {
+            Vec3 a = graph.node(street[i - 1]);
+            Vec3 b = graph.node(street[i]);
+            float dx = b.x - a.x, dz = b.z - a.z;
+            float t =
+                std::clamp(((p.x - a.x) * dx + (p.z - a.z) * dz) / (dx * dx + dz * dz), 0.0f, 1.0f);
+            Vec3 onLine{a.x + t * dx, 0, a.z + t * dz};
+            float d = flatDistance(p, onLine);
+            if (d < best.fromCentre) {
+                // The right of a vehicle facing +z is +x.
+                Vec3 right{facing.z, 0, -facing.x};
+                float len = std::hypot(right.x, right.z);
+                best = {((p.x - onLine.x) * right.x + (p.z - onLine.z) * right.z) / len, d};
+            }
+        }
+    }
+    return best;
+}
+
+bool inside(const SceneObject* o, const SceneObject& root) {
+    for (; o != nullptr; o = o->parent()) {
+        if (o == &root) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void forEachObject(SceneObject& o, const std::function<void(SceneObject&)>& fn) {
+    fn(o);
+    for (const auto& child : o.children()) {
+        forEachObject(*child, fn);
+    }
+}
+
+using City = test::CityScene;
 
 TEST(DrivingSceneTest, VehiclesInTheGaragesOrderCarryTheCheckedTunings) {
     std::ifstream in(std::string(ROADSIDE_CONTENT_DIR) + "/vehicle-tuning.json");
@@ -128,6 +177,157 @@ TEST(DrivingSceneTest, EveryMissionStartsFacingItsRouteWhichEndsInTheSlotBesideT
         EXPECT_LT(flatDistance(route[route.size() - 2], slot), 3.5f);
         EXPECT_GT(guide.remainingMetres(), 200);
     }
+}
+
+TEST(DrivingSceneTest, EveryStartPointStandsInTheRightHandLane) {
+    City city;
+    auto* network = city.game.runtime().activeScene()->findObjectOfType<RoadNetwork>();
+    ASSERT_NE(network, nullptr);
+    for (int n = 0; n < missionCount; ++n) {
+        SCOPED_TRACE("start point " + std::to_string(n));
+        SceneObject& start = *city.manager->GorevKonum[static_cast<size_t>(n)];
+        Lane lane =
+            laneOf(*network, start.worldPosition(), start.worldRotation().rotate({0, 0, 1}));
+        EXPECT_LT(lane.fromCentre, 4.5f);
+        EXPECT_GT(lane.right, 1.0f);
+    }
+}
+
+TEST(DrivingSceneTest, EveryMissionCarriesItsKindItsPropsAndItsCamera) {
+    City city;
+    std::vector<Kind> firstFive;
+    for (int n = 0; n < missionCount; ++n) {
+        SCOPED_TRACE("mission " + std::to_string(n));
+        SceneObject& mission = *city.manager->Gorevler[static_cast<size_t>(n)];
+        auto* manager = mission.getComponent<GorevManager>();
+        ASSERT_NE(manager, nullptr);
+        EXPECT_EQ(manager->HangiPanel, kinds[static_cast<size_t>(n)]);
+        if (n < 5) {
+            firstFive.push_back(manager->HangiPanel);
+        }
+        ASSERT_GE(static_cast<int>(manager->AracObjeler.size()),
+                  GorevManager::propsNeeded(manager->HangiPanel));
+        for (SceneObject* prop : manager->AracObjeler) {
+            EXPECT_TRUE(inside(prop, mission));
+        }
+        ASSERT_NE(manager->CamKonum, nullptr);
+        if (manager->HangiPanel == Kind::Cekici) {
+            SceneObject& car = *manager->AracObjeler[0];
+            SceneObject& truck = *manager->AracObjeler[1];
+            EXPECT_FALSE(truck.activeSelf());
+            ASSERT_FALSE(car.children().empty());
+            ASSERT_FALSE(truck.children().empty());
+            ASSERT_NE(car.getComponent<RigidBody>(), nullptr);
+            EXPECT_TRUE(car.getComponent<RigidBody>()->isKinematic);
+            EXPECT_NE(truck.getComponent<TruckManager>(), nullptr);
+            auto* winch = truck.getComponent<Animator>();
+            ASSERT_NE(winch, nullptr);
+            ASSERT_EQ(winch->states.size(), 1u);
+            EXPECT_EQ(winch->states[0].name, "AracCek");
+            EXPECT_EQ(winch->states[0].onEnd.calls().size(), 1u);
+            EXPECT_EQ(winch->states[0].tracks.at(0).target, truck.children().front().get());
+        }
+        if (manager->HangiPanel == Kind::AracCek) {
+            ASSERT_NE(manager->SonrakiCP, nullptr);
+            EXPECT_FALSE(manager->SonrakiCP->activeSelf());
+            auto* slot = manager->SonrakiCP->find("ArkaPark")->getComponent<ArkaParkManager>();
+            EXPECT_TRUE(inside(slot->ParkAlani, *manager->SonrakiCP));
+            EXPECT_GT(flatDistance(manager->SonrakiCP->worldPosition(), mission.worldPosition()),
+                      200);
+            auto* trailer = mission.find("Dorse")->getComponent<TrailerCoupling>();
+            ASSERT_NE(trailer, nullptr);
+            for (SceneObject* prop : manager->AracObjeler) {
+                EXPECT_NE(prop, &trailer->object());
+            }
+        } else {
+            EXPECT_EQ(manager->SonrakiCP, nullptr);
+        }
+    }
+    std::sort(firstFive.begin(), firstFive.end());
+    EXPECT_EQ(firstFive, (std::vector<Kind>{Kind::Aku, Kind::Lastik, Kind::Cekici, Kind::Yakit,
+                                            Kind::AracCek}));
+}
+
+TEST(DrivingSceneTest, TheDestinationIconShowsOnlyWhileAMissionRuns) {
+    EXPECT_TRUE(City().manager->targeticon->enabled());
+    EXPECT_FALSE(City({{std::string(keys::FreeAktif), 1}}).manager->targeticon->enabled());
+}
+
+TEST(DrivingSceneTest, ATrailerMissionFindsItsOwnTrailerAtItsStart) {
+    City city({{std::string(keys::SeciliGorev), 9}});
+    ASSERT_NE(city.manager->truckTrailer, nullptr);
+    EXPECT_EQ(city.manager->truckTrailer->object().parent(), city.manager->Gorevler[9]);
+}
+
+// Only the six vehicles are the player's; cars, cones and trailers are solid, not ghosts.
+TEST(DrivingSceneTest, PropsAreSolidAndOnlyTheVehiclesAreThePlayers) {
+    City city;
+    Scene& scene = *city.game.runtime().activeScene();
+    int solid = 0;
+    forEachObject(scene.root(), [&](SceneObject& o) {
+        if (o.tag() == "Player") {
+            EXPECT_NE(std::find(city.manager->Araclar.begin(), city.manager->Araclar.end(), &o),
+                      city.manager->Araclar.end())
+                << o.path();
+        }
+        auto* mesh = o.getComponent<MeshRenderer>();
+        bool cone = mesh != nullptr && mesh->material != nullptr &&
+                    mesh->material->name == "Cone" &&
+                    o.parent()->getComponent<RigidBody>() == nullptr;
+        bool car = o.name() == "Araba" && inside(&o, *scene.find("Gorevler"));
+        if (cone || car || o.getComponent<TrailerCoupling>() != nullptr) {
+            EXPECT_NE(o.getComponent<Collider>(), nullptr) << o.path();
+            EXPECT_EQ(o.getComponent<TriggerVolume>(), nullptr) << o.path();
+            ++solid;
+        }
+    });
+    EXPECT_GT(solid, 50);
+}
+
+TEST(DrivingSceneTest, TaskPanelsStartAsTheirTasksExpect) {
+    City city;
+    for (SceneObject* panel : city.manager->GorevPaneller) {
+        EXPECT_NE(panel->getComponent<TamirManager>(), nullptr) << panel->path();
+        EXPECT_TRUE(panel->activeSelf()) << panel->path();
+    }
+    const std::vector<SceneObject*>& tyre =
+        city.manager->GorevPaneller[1]->getComponent<TamirManager>()->ResetObjeler;
+    ASSERT_EQ(tyre.size(), 12u);
+    EXPECT_TRUE(tyre[0]->activeSelf());
+    EXPECT_NE(tyre[0]->getComponent<Animator>(), nullptr);
+    EXPECT_FALSE(tyre[6]->activeSelf());
+    EXPECT_NE(tyre[6]->getComponent<Animator>(), nullptr);
+    for (int i : {1, 2, 3, 4, 5, 7, 8, 9, 10, 11}) {
+        SCOPED_TRACE("nut " + std::to_string(i));
+        bool first = i == 1 || i == 7;
+        SceneObject& nut = *tyre[static_cast<size_t>(i)];
+        ASSERT_NE(nut.getComponent<Button>(), nullptr);
+        EXPECT_EQ(nut.getComponent<Button>()->interactable, first);
+        ASSERT_FALSE(nut.children().empty());
+        EXPECT_EQ(nut.children().front()->activeSelf(), i == 1);
+        if (i >= 7) {
+            EXPECT_FALSE(nut.getComponent<Image>()->enabled());
+            EXPECT_TRUE(inside(&nut, *tyre[6]));
+        }
+    }
+    const std::vector<SceneObject*>& refuel =
+        city.manager->GorevPaneller[3]->getComponent<TamirManager>()->ResetObjeler;
+    ASSERT_EQ(refuel.size(), 1u);
+    EXPECT_EQ(refuel[0]->getComponent<Image>()->fillAmount(), 0.0f);
+}
+
+TEST(DrivingSceneTest, TheFuelStationStandsOffTheLaneBesideTheFirstStreet) {
+    City city;
+    Scene& scene = *city.game.runtime().activeScene();
+    auto* station = scene.findObjectOfType<BenzinManager>();
+    ASSERT_NE(station, nullptr);
+    auto* volume = station->object().getComponent<TriggerVolume>();
+    ASSERT_NE(volume, nullptr);
+    auto* network = scene.findObjectOfType<RoadNetwork>();
+    Vec3 at = station->object().worldPosition();
+    Lane lane = laneOf(*network, at, {1, 0, 0});
+    EXPECT_GT(lane.fromCentre - volume->size.z / 2, 5.15f);
+    EXPECT_LT(lane.fromCentre, 15);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -73,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                               "color Canvas/Header/MoneyBack\n"
                               "color Canvas/Header/ParaText   # a label's colour\n"
                               "color Showroom/Floor\n"
-                              "where Showroom/Camera\n"
+                              "where Showroom/Target\n"
                               "pref Para\n"
                               "pref SesDuzeyi\n"
                               "pref NeverWritten\n"
@@ -82,8 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
                               "Canvas/BuyBtn: hidden\n"
                               "Canvas/Header/MoneyBack: 0 0 0 0.5\n"
                               "Canvas/Header/ParaText: 1 0.92 0.3 1\n"
-                              "Showroom/Floor: no image or label\n"
-                              "Showroom/Camera: 5.5 2.6 6.5\n"
+                              "Showroom/Floor: 1 1 1 1\n"
+                              "Showroom/Target: 0 0.7 0\n"
                               "Para: 5000\n"
                               "SesDuzeyi: 0.5\n"
                               "NeverWritten: not set\n"
@@ -172,6 +173,29 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedRow{"KeyNeitherDownNorUp", "key Space sideways"},
         MalformedRow{"QuitWithAnArgument", "quit now"}),
     [](const testing::TestParamInfo<MalformedRow>& row) { return std::string(row.param.name); });
+
+// The shipped script drives mission 0 from a first launch into its slot, connects both battery
+// cables and reads the fee off the finish panel and the save.
+TEST(PlayScript, MissionZeroScriptEndsTheBatteryMissionAndIsPaid) {
+    std::ifstream file(std::string(ROADSIDE_SCRIPTS_DIR) + "/mission0.play");
+    std::stringstream script;
+    script << file.rdbuf();
+    ScriptedGame g(ROADSIDE_CONTENT_DIR);
+    Played run = g.play(script.str());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "Canvas/ParkEt: shown\n"
+              "Canvas/GorevYazi: Fill vehicle battery!\n"
+              "Canvas/GorevPanelKonum/Aku: no such object\n"
+              "Canvas/FinishPanel: shown\n"
+              "Canvas/FinishPanel/FParaText: 300\n"
+              "Canvas/FinishPanel/TParatext: 5,300\n"
+              "Canvas/FinishPanel/ReklamliOdulText: 600\n"
+              "Para: 5300\n"
+              "KilitliGorev: 1\n"
+              "UcretTam: 300\n"
+              "HangiOdul: 0\n");
+}
 
 TEST(PlayScript, ValueControlsTakeTheirValueAndPassItOn) {
     ScriptedGame g(ROADSIDE_FIXTURES_DIR "/controls");

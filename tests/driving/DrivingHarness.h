@@ -3,20 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "app/GameTypes.h"
 #include "driving/ArkaParkManager.h"
-#include "driving/DrivingTypes.h"
 #include "driving/GameManager.h"
 #include "driving/HeadlightButton.h"
 #include "driving/OnParkManager.h"
 #include "platform/Engine.h"
 #include "platform/nav/RouteGuide.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/TriggerVolume.h"
@@ -26,7 +26,6 @@
 #include "platform/ui/Widgets.h"
 #include "platform/vehicle/DrivingButtons.h"
 #include "platform/vehicle/VehicleController.h"
-#include "platform/vehicle/VehicleTypes.h"
 #include "state/Adverts.h"
 #include "tests/support/CoreProbe.h"
 #include "tests/support/RecordingAudioDevice.h"
@@ -71,9 +70,7 @@ public:
                  std::make_unique<RecordingBackend>(
                      previousRun(std::make_shared<BackendRecord>(), std::move(saved))),
                  "en-US", std::make_unique<RecordingAudioDevice>()) {
-        registerPhysicsTypes(engine.registry);
-        registerVehicleTypes(engine.registry);
-        registerDrivingTypes(engine.registry);
+        registerGameTypes(engine.registry);
         for (int i = 0; i < 11; ++i) {
             clips.push_back(std::make_unique<AudioClip>(
                 AudioClip::tone("clip" + std::to_string(i), 440, 0.3, "sine")));
@@ -98,12 +95,15 @@ public:
         }
     }
 
-    // Frames until the physics world has stepped once more.
+    // Frames until the physics world has stepped once more; a world that does not step within
+    // a second of frames (a paused game) fails the test instead of hanging it.
     void physicsStep() {
         PhysicsWorld& world = scene().service<PhysicsWorld>();
-        for (auto before = world.steps(); world.steps() == before;) {
+        const auto before = world.steps();
+        for (int i = 0; i < 60 && world.steps() == before; ++i) {
             step();
         }
+        ASSERT_NE(world.steps(), before) << "the physics world did not step in 60 frames";
     }
 
     Scene& scene() { return *engine.runtime.activeScene(); }
@@ -178,6 +178,10 @@ public:
     Engine engine;
     std::vector<std::unique_ptr<AudioClip>> clips;
     GameManager* gm = nullptr;
+    // Set before start(): whether the scene has an advert controller, and what a test adds to
+    // the scene once it is built (missions, task panels, a fuel station).
+    bool withAdverts = true;
+    std::function<void(Scene&, GameManager&)> addToScene;
 
 private:
     static SceneObject& hidden(SceneObject& o) {
@@ -188,7 +192,9 @@ private:
     void build(Scene& s) {
         s.addObject("Ground").addComponent<Collider>().shape = "plane";
 
-        s.addObject("Adverts").addComponent<BannerCounter>();
+        if (withAdverts) {
+            s.addObject("Adverts").addComponent<BannerCounter>();
+        }
         s.addObject("DrivingButtons").addComponent<DrivingButtons>();
 
         SceneObject& gmObject = s.addObject("GameManager");
@@ -313,6 +319,9 @@ private:
         SceneObject& slots = s.addObject("Slots");
         addSlot(slots, "SlotA", {0, 0, 50});
         addSlot(slots, "SlotB", {40, 0, 50});
+        if (addToScene) {
+            addToScene(s, g);
+        }
     }
 };
 

@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "app/GameTypes.h"
 #include "garage/GarageManager.h"
-#include "garage/GarageTypes.h"
 #include "platform/Engine.h"
 #include "platform/content/SceneFile.h"
 #include "tests/support/RecordingAudioDevice.h"
@@ -38,7 +38,7 @@ public:
           saves(std::make_shared<BackendRecord>()),
           engine(log, std::make_unique<RecordingBackend>(previousRun(saves, std::move(saved))),
                  culture, std::make_unique<RecordingAudioDevice>()) {
-        registerGarageTypes(engine.registry);
+        registerGameTypes(engine.registry);
         std::vector<std::string> errors;
         EXPECT_TRUE(
             engine.assets.loadFile(std::string(ROADSIDE_CONTENT_DIR) + "/assets.json", errors));
@@ -104,6 +104,26 @@ public:
             }
         }
         return out;
+    }
+
+    // A player's tap on the control at `path`; false (with the reason traced) when it refused.
+    bool click(const std::string& path) {
+        ControlAnswer answer = engine.controls.click(path);
+        EXPECT_TRUE(answer.answered()) << path << " refused";
+        return answer.answered();
+    }
+    // The shared paint material of vehicle `v`.
+    Material& boya(int v) {
+        return *engine.assets.find<Material>("VehiclePaint" + std::to_string(v));
+    }
+    const Texture* doku(const std::string& name) { return engine.assets.find<Texture>(name); }
+    // Opens the modify mode and the panel of modify toggle `toggle`, as a player would.
+    void openModify(const std::string& toggle = {}) {
+        click("Canvas/ModifyBTN");
+        step();
+        if (!toggle.empty()) {
+            click("Canvas/ModifyUI/Menu/" + toggle);
+        }
     }
 
     PrefStore& prefs() { return engine.prefs; }

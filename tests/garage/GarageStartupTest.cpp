@@ -88,7 +88,7 @@ TEST(GarageStartup, FirstLaunchDoesNotRestoreThePaintRecord) {
     h.start();
 
     EXPECT_EQ(paint(h, 0).color, before.color);
-    EXPECT_EQ(paint(h, 0).mainTexture, nullptr);
+    EXPECT_EQ(paint(h, 0).mainTexture, h.engine.assets.find<Texture>("Plain"));
 }
 
 TEST(GarageStartup, LaterStartUpsKeepTheSavedValuesInsteadOfDefaults) {
@@ -144,7 +144,7 @@ TEST(GarageStartup, PaintRecordIsRestoredOnTheSelectedVehicle) {
         const char* texture;
     };
     const Case cases[] = {
-        {"plain finish keeps the saved colour", 12, {0.25f, 0.5f, 0.75f, 1}, nullptr},
+        {"plain finish keeps the saved colour", 12, {0.25f, 0.5f, 0.75f, 1}, "Plain"},
         {"first wrap", 0, {1, 1, 1, 1}, "Wrap0"},
         {"last wrap", 11, {1, 1, 1, 1}, "Wrap11"},
         {"never saved reads as wrap 0", std::nullopt, {1, 1, 1, 1}, "Wrap0"},
@@ -162,11 +162,9 @@ TEST(GarageStartup, PaintRecordIsRestoredOnTheSelectedVehicle) {
         h.start();
 
         EXPECT_EQ(paint(h, 4).color, c.color);
-        const Texture* expected =
-            c.texture == nullptr ? nullptr : h.engine.assets.find<Texture>(c.texture);
-        EXPECT_EQ(paint(h, 4).mainTexture, expected);
+        EXPECT_EQ(paint(h, 4).mainTexture, h.engine.assets.find<Texture>(c.texture));
         EXPECT_EQ(paint(h, 0).color, other.color);
-        EXPECT_EQ(paint(h, 0).mainTexture, nullptr);
+        EXPECT_EQ(paint(h, 0).mainTexture, h.engine.assets.find<Texture>("Plain"));
     }
 }
 

@@ -128,6 +128,18 @@ private:
     std::map<Hook, std::function<void(Probe&)>> actions_;
 };
 
+// Writes "name.fixedStep" at each fixed step and "name.frame" at its frame stage.
+class Mark : public FixedStepSystem, public FrameSystem {
+public:
+    Mark(Journal& journal, std::string name) : journal_(journal), name_(std::move(name)) {}
+    void fixedStep(double) override { journal_.add(name_ + ".fixedStep"); }
+    void runFrame(Scene&) override { journal_.add(name_ + ".frame"); }
+
+private:
+    Journal& journal_;
+    std::string name_;
+};
+
 // Names each case of a table after its row's `name`.
 struct RowName {
     template <class Row>

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -18,13 +19,50 @@ TEST(AssetLibraryTest, ShippedAssetsLoadWithTheirSizesAndLengths) {
         << errors.front();
     const Texture* wrap = assets.find<Texture>("Wrap0");
     ASSERT_NE(wrap, nullptr);
-    EXPECT_EQ(wrap->width(), 64);
+    EXPECT_EQ(wrap->width(), 128);
     const AudioClip* click = assets.find<AudioClip>("Click");
     ASSERT_NE(click, nullptr);
     EXPECT_DOUBLE_EQ(click->seconds, 0.05);
     // Loading describes the sound; its samples wait until something sounds it.
     EXPECT_FALSE(click->samplesMade());
     EXPECT_EQ(click->samples().size(), static_cast<std::size_t>(0.05 * click->sampleRate));
+}
+
+// The twelve wraps must be told apart on a vehicle: each shows at least two colours, and no two
+// are the same picture.
+TEST(AssetLibraryTest, ShippedWrapsAreTwelveDifferentPatternsAndTheColourFieldSpansHues) {
+    AssetLibrary assets;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(assets.loadFile(std::string(ROADSIDE_CONTENT_DIR) + "/assets.json", errors));
+    std::vector<std::vector<Color>> pictures;
+    for (int i = 0; i < 12; ++i) {
+        SCOPED_TRACE("Wrap" + std::to_string(i));
+        const Texture* wrap = assets.find<Texture>("Wrap" + std::to_string(i));
+        ASSERT_NE(wrap, nullptr);
+        std::vector<Color> picture;
+        for (int y = 0; y < wrap->height(); y += 4) {
+            for (int x = 0; x < wrap->width(); x += 4) {
+                picture.push_back(wrap->getPixel(x, y));
+            }
+        }
+        EXPECT_NE(std::count(picture.begin(), picture.end(), picture.front()),
+                  static_cast<long>(picture.size()));
+        for (const auto& other : pictures) {
+            EXPECT_NE(picture, other);
+        }
+        pictures.push_back(picture);
+    }
+    const Texture* field = assets.find<Texture>("ColorField");
+    ASSERT_NE(field, nullptr);
+    const int top = field->height() - 1, middle = field->height() / 2;
+    EXPECT_NEAR(field->getPixel(10, 0).r + field->getPixel(10, 0).g + field->getPixel(10, 0).b, 0,
+                0.05);
+    EXPECT_NEAR(
+        field->getPixel(90, top).r + field->getPixel(90, top).g + field->getPixel(90, top).b, 3,
+        0.05);
+    EXPECT_NEAR(field->getPixel(0, middle).r, 1, 0.02);
+    EXPECT_NEAR(field->getPixel(field->width() / 3, middle).g, 1, 0.05);
+    EXPECT_NEAR(field->getPixel(2 * field->width() / 3, middle).b, 1, 0.05);
 }
 
 struct LimitCase {

@@ -256,6 +256,17 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"BadTargetInAnOnClick",
               [] { return changed([](json& s) { buyCalls(s)[2]["target"] = "Canvas/Lisst"; }); },
               {"object 'Canvas/BuyBtn'", "field 'onClick[2]'", "Canvas/Lisst"}},
+        Fault{"CallToAnObjectWithTwoComponentsOfTheType",
+              [] {
+                  return changed([](json& s) {
+                      s["objects"][0]["components"].push_back(
+                          {{"type", "Shop"},
+                           {"Title", "Canvas/Title"},
+                           {"Price", 1},
+                           {"Rows", {"Canvas/List/Row0", "Canvas/List/Row1"}}});
+                  });
+              },
+              {"object 'Canvas/BuyBtn'", "field 'onClick[0]'", "two Shop components"}},
         Fault{"ArgumentOfTheWrongKind",
               [] { return changed([](json& s) { buyCalls(s)[1]["arg"] = "3"; }); },
               {"object 'Canvas/BuyBtn'", "field 'onClick[1]'"}},
@@ -287,6 +298,12 @@ INSTANTIATE_TEST_SUITE_P(
                   });
               },
               {"object 'Canvas/Volume'", "field 'onValueChanged[0]'", "true or false"}},
+        Fault{"EnabledThatIsNotTrueOrFalse",
+              [] {
+                  return changed(
+                      [](json& s) { canvasChild(s, 1)["components"][0]["enabled"] = 0; });
+              },
+              {"object 'Canvas/Bar'", "field 'enabled'"}},
         Fault{"RecordFieldMissing",
               [] { return changed([](json& s) { lidStates(s)[0].erase("length"); }); },
               {"object 'Canvas/Lid'", "field 'states[0].length'"}},
@@ -417,6 +434,51 @@ TEST_F(SceneFileTest, AnimatorStateEndsOnceAndFiresItsWiredEvent) {
     h.steps(3, 0.2);
     EXPECT_EQ(component<Shop>("Shop").bought, 1);
     EXPECT_FLOAT_EQ(lid.normalizedTime(), 1.0f);
+}
+
+// The tracks of a template's animator move the copy's own objects, blended between keys on
+// the scaled clock, and hold the last key at the end.
+TEST_F(SceneFileTest, AnimatorTracksMoveTheCopysObjectsBetweenTheirKeys) {
+    std::string error;
+    ASSERT_TRUE(load(R"({"objects": [
+      {"name": "Templates", "active": false, "children": [
+        {"name": "Truck", "components": [{"type": "Animator", "states": [
+          {"name": "Winch", "length": 2, "tracks": [{"target": "Templates/Truck/Hook", "keys": [
+            {"time": 0, "position": [0, 0, -6]},
+            {"time": 1, "position": [0, 1, -4], "rotation": [-20, 0, 0]},
+            {"time": 2, "position": [0, 1, -1]}]}]}]}],
+         "children": [{"name": "Hook", "position": [0, 0, -6]}]}]},
+      {"name": "Street", "position": [100, 0, 0]}]})",
+                     error))
+        << error;
+    SceneObject& copy =
+        h.scene().instantiate(*h.scene().find("Templates/Truck"), *h.scene().find("Street"));
+    SceneObject& hook = *h.scene().find("Street/Truck/Hook");
+    Animator& winch = *copy.getComponent<Animator>();
+    winch.play("Winch");
+
+    h.steps(3, 0.25);
+    EXPECT_FLOAT_EQ(hook.transform().localPosition.y, 0.75f);
+    EXPECT_FLOAT_EQ(hook.transform().localPosition.z, -4.5f);
+    EXPECT_NEAR(hook.worldPosition().x, 100, 1e-4);
+    winch.setSpeed(0);
+    h.steps(4, 0.25);
+    EXPECT_FLOAT_EQ(hook.transform().localPosition.z, -4.5f);
+    winch.setSpeed(1);
+    h.steps(8, 0.25);
+    EXPECT_EQ(hook.transform().localPosition, (Vec3{0, 1, -1}));
+    EXPECT_EQ(hook.transform().localRotation, Quat{});
+    EXPECT_EQ(h.scene().find("Templates/Truck/Hook")->transform().localPosition, (Vec3{0, 0, -6}));
+}
+
+// A component may start switched off ("enabled": false), as an image that shows only later.
+TEST_F(SceneFileTest, AComponentStartsSwitchedOffWhereTheFileSaysSo) {
+    std::string error;
+    ASSERT_TRUE(load(
+        changed([](json& s) { canvasChild(s, 1)["components"][0]["enabled"] = false; }), error))
+        << error;
+    EXPECT_FALSE(component<Image>("Canvas/Bar").enabled());
+    EXPECT_TRUE(component<Text>("Canvas/Title").enabled());
 }
 
 TEST_F(SceneFileTest, CopyAsChildRepointsReferencesInsideTheCopyAndWakesItOnceBound) {
@@ -627,6 +689,9 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"RepeatCountThatIsNoWholeNumber",
               [] { return changedTemplates([](json& s) { rows(s)["repeat"]["count"] = "3"; }); },
               {"object 'List'", "field 'repeat'", "'count' must be a whole number"}},
+        Fault{"RepeatOfMoreThanTenThousand",
+              [] { return changedTemplates([](json& s) { rows(s)["repeat"]["count"] = 10001; }); },
+              {"object 'List'", "field 'repeat'", "count runs from 0 to 10000"}},
         Fault{"RepeatedPositionWithoutAStep",
               [] { return changedTemplates([](json& s) { rows(s)["position"].erase("step"); }); },
               {"object 'List'", "field 'position'"}},
@@ -639,6 +704,35 @@ INSTANTIATE_TEST_SUITE_P(
               {"object 'Shop'", "component Shop", "field 'Rows'"}}),
     test::RowName{});
 
+// A City object holding `streets` streets of `lamps` lamps each, through two templates, and
+// `others` more objects beside it: 1 + streets × (1 + lamps) + others objects.
+std::string city(int streets, int lamps, int others) {
+    json scene = {
+        {"templates",
+         {{"Lamp", {{"components", {{{"type", "Counter"}}}}}},
+          {"Street",
+           {{"children",
+             {{{"use", "Lamp"}, {"name", "Lamp{i}"}, {"repeat", {{"count", lamps}}}}}}}}}},
+        {"objects",
+         {{{"name", "City"},
+           {"children",
+            {{{"use", "Street"}, {"name", "Street{i}"}, {"repeat", {{"count", streets}}}}}}}}}};
+    for (int i = 0; i < others; ++i) {
+        scene["objects"].push_back({{"name", "Other" + std::to_string(i)}});
+    }
+    return scene.dump();
+}
+
+TEST_F(SceneFileTest, AHundredThousandObjectsLoadAndOneMoreIsRefused) {
+    std::string error;
+    ASSERT_TRUE(load(city(2439, 40, 0), error)) << error;
+    EXPECT_NE(h.scene().find("City/Street2438/Lamp39"), nullptr);
+
+    EXPECT_FALSE(load(city(2439, 40, 1), error));
+    EXPECT_NE(error.find(path), std::string::npos) << error;
+    EXPECT_NE(error.find("more than 100000 objects"), std::string::npos) << error;
+}
+
 // A chain of objects `levels` deep, each named L1, L2, …
 std::string nested(int levels) {
     std::string open;
@@ -648,6 +742,98 @@ std::string nested(int levels) {
         close += "]}";
     }
     return R"({"objects": [)" + open + close + "]}";
+}
+
+// Template files a scene includes: written beside the scene file for one test.
+class SceneIncludeTest : public SceneFileTest {
+public:
+    ~SceneIncludeTest() override {
+        for (const std::string& file : written_) {
+            std::error_code ignored;
+            std::filesystem::remove(file, ignored);
+        }
+    }
+    // Writes `text` as a file beside the scene and gives the name a scene includes it by.
+    std::string include(const std::string& suffix, const std::string& text) {
+        std::string file = path + "." + suffix + ".json";
+        std::ofstream(file) << text;
+        written_.push_back(file);
+        return std::filesystem::path(file).filename().string();
+    }
+    static std::string sceneIncluding(const std::string& names, const std::string& own = "{}") {
+        return R"({"include": [)" + names + R"(], "templates": )" + own + R"(,
+          "objects": [{"name": "Shop", "components": [{"type": "Counter"}]},
+            {"use": "Row", "name": "Row0"}, {"use": "Row", "name": "Row1"}]})";
+    }
+    std::string quoted(const std::string& name) { return "\"" + name + "\""; }
+
+private:
+    std::vector<std::string> written_;
+};
+
+TEST_F(SceneIncludeTest, TemplatesOfAnIncludedFileBuildLikeTheScenesOwn) {
+    std::string rows = include("rows", R"({"templates": {
+        "Badge": {"components": [{"type": "Text", "text": "badge"}]},
+        "Row": {"children": [{"use": "Badge", "name": "Badge"}],
+                "components": [{"type": "Counter"}]}}})");
+    std::string error;
+    ASSERT_TRUE(load(sceneIncluding(quoted(rows)), error)) << error;
+
+    EXPECT_EQ(component<Text>("Row1/Badge").text, "badge");
+    EXPECT_NE(h.scene().find("Row0")->getComponent<Counter>(), nullptr);
+}
+
+TEST_F(SceneIncludeTest, FaultsNameTheIncludedFileAndAreRefused) {
+    struct Case {
+        const char* name;
+        std::function<std::string(SceneIncludeTest&)> scene;
+        // Each must be in the error.
+        std::vector<std::string> names;
+    };
+    const std::string row = R"("Row": {"components": [{"type": "Counter"}]})";
+    const Case cases[] = {
+        {"a file that is not there",
+         [](SceneIncludeTest&) { return sceneIncluding(R"("nowhere.json")"); },
+         {"field 'include'", "nowhere.json"}},
+        {"a path out of the scene's folder",
+         [](SceneIncludeTest&) { return sceneIncluding(R"("../rows.json")"); },
+         {"field 'include'", "inside the scene's folder"}},
+        {"an absolute path",
+         [](SceneIncludeTest&) { return sceneIncluding(R"("/etc/hostname")"); },
+         {"field 'include'", "inside the scene's folder"}},
+        {"a file of objects",
+         [row](SceneIncludeTest& t) {
+             return sceneIncluding(
+                 t.quoted(t.include("objects", "{\"objects\": [], \"templates\": {" + row + "}}")));
+         },
+         {"objects.json", "'objects'"}},
+        {"a template the scene has too",
+         [row](SceneIncludeTest& t) {
+             return sceneIncluding(t.quoted(t.include("twice", "{\"templates\": {" + row + "}}")),
+                                   "{" + row + "}");
+         },
+         {"template 'Row'", "twice.json"}},
+        {"a template that uses one nowhere defined",
+         [](SceneIncludeTest& t) {
+             return sceneIncluding(
+                 t.quoted(t.include("broken", R"({"templates": {"Row": {"use": "Rowe"}}})")));
+         },
+         {"broken.json", "templates/Row", "'Rowe'"}},
+        {"no JSON",
+         [](SceneIncludeTest& t) {
+             return sceneIncluding(t.quoted(t.include("bad", "{\"templates\"")));
+         },
+         {"bad.json", "not a JSON object"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        EXPECT_FALSE(load(c.scene(*this), error));
+        EXPECT_NE(error.find(path), std::string::npos) << error;
+        for (const std::string& name : c.names) {
+            EXPECT_NE(error.find(name), std::string::npos) << "'" << name << "' not in: " << error;
+        }
+    }
 }
 
 TEST_F(SceneFileTest, SixtyFourLevelsLoadAndTheSixtyFifthIsRefusedByName) {

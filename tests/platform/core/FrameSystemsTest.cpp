@@ -10,21 +10,9 @@ namespace rs {
 namespace {
 
 using test::CoreHarness;
-using test::Journal;
+using test::Mark;
 using test::Probe;
 using Entries = std::vector<std::string>;
-
-// Writes "name.fixedStep" at each fixed step and "name.frame" at its frame stage.
-class Mark : public FixedStepSystem, public FrameSystem {
-public:
-    Mark(Journal& journal, std::string name) : journal_(journal), name_(std::move(name)) {}
-    void fixedStep(double) override { journal_.add(name_ + ".fixedStep"); }
-    void runFrame(Scene&) override { journal_.add(name_ + ".frame"); }
-
-private:
-    Journal& journal_;
-    std::string name_;
-};
 
 TEST(FixedStepSystems, RunInTheOrderAddedBeforeTheComponentsFixedUpdate) {
     CoreHarness h;

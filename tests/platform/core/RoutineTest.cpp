@@ -282,6 +282,31 @@ TEST(Schedule, CallEndsWhenItsObjectIsRemoved) {
     EXPECT_EQ(h.journal.take({"ping"}), (Entries{"radio.ping"}));
 }
 
+// A cancel withdraws every pending call of that operation of that component only, also one
+// due in the frame in which another due call cancels it.
+TEST(Schedule, CancelWithdrawsTheComponentsPendingCallsOfThatOperation) {
+    CoreHarness h;
+    startWithEngine(h);
+    Probe& engine = h.probe("Car/Engine");
+    engine.schedule(&Probe::ping, 0.1);
+    engine.schedule(&Probe::ping, 0.3);
+    h.probe("Radio").schedule(&Probe::ping, 0.1);
+    engine.cancel(&Probe::ping);
+    h.steps(30);
+    EXPECT_EQ(h.journal.take({"ping"}), (Entries{"radio.ping"}));
+
+    Probe& radio = h.probe("Radio");
+    radio.on(Hook::Ping, [&engine](Probe&) { engine.cancel(&Probe::ping); });
+    radio.schedule(&Probe::ping, 0.1);
+    engine.schedule(&Probe::ping, 0.1);
+    h.steps(10);
+    EXPECT_EQ(h.journal.take({"ping"}), (Entries{"radio.ping"}));
+
+    engine.schedule(&Probe::ping, 0.1);
+    h.steps(10);
+    EXPECT_EQ(h.journal.take({"ping"}), (Entries{"engine.ping"}));
+}
+
 TEST(Schedule, CallWithNoDelayFiresThisFrameAndOneItMakesWaitsForTheNext) {
     CoreHarness h;
     startWithEngine(h);

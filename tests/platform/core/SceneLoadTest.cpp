@@ -179,6 +179,36 @@ TEST_F(SceneLoadTest, TaskPostedFromAnotherThreadRunsOnceOnTheFrameThreadAtTheNe
     EXPECT_EQ(ranOn.size(), 1u);
 }
 
+// The scene a change ends: every object gets its removal hooks once, the last first, whatever
+// those hooks do meanwhile; what they add goes too, and what they schedule never runs.
+TEST(SceneTeardown, EveryObjectEndsOnceLastFirstAndWhatItsHooksAddGoesToo) {
+    CoreHarness h;
+    h.runtime().addScene(1, "next", std::make_unique<test::CodeScene>([](Scene&) {}));
+    h.start([&](Scene& s) {
+        s.addObject("A").addComponent<Probe>(h.journal, "a");
+        SceneObject& b = s.addObject("B");
+        b.addComponent<Probe>(h.journal, "b").on(Hook::OnDestroy, [](Probe& p) {
+            p.schedule(&Probe::ping, 0);
+        });
+        b.addChild("C").addComponent<Probe>(h.journal, "c");
+        s.addObject("D").addComponent<Probe>(h.journal, "d").on(Hook::OnDestroy, [&](Probe& p) {
+            p.scene().find("A")->destroy();
+            p.scene().addObject("Late").addComponent<Probe>(h.journal, "late");
+        });
+    });
+    h.step();
+    h.journal.take();
+
+    std::string error;
+    ASSERT_TRUE(h.runtime().loadScene(1, error)) << error;
+    h.steps(2);
+    EXPECT_EQ(h.journal.take({"onDestroy", "ping", "awake"}),
+              (Entries{"d.onDestroy", "late.awake", "b.onDestroy", "c.onDestroy", "a.onDestroy",
+                       "late.onDestroy"}));
+    EXPECT_EQ(h.scene().name(), "next");
+    EXPECT_TRUE(h.scene().roots().empty());
+}
+
 TEST_F(SceneLoadTest, TaskPostedByATaskWaitsForTheFrameAfter) {
     startGarage(false);
     h.runtime().post(h.probe("Garage"), [&] {

@@ -442,5 +442,47 @@ TEST_F(ControlsTest, MouseHoversInAndOutAndDragsPastTheThreshold) {
     EXPECT_EQ(pointerEvents(), Entries{"picker.pointerExit"});
 }
 
+// A panel that takes pointer events, with a control on it: the pointer is over the panel while
+// it is over the control, so moving between them leaves the panel alone.
+TEST(ControlsPanels, EnterAndExitReachThePanelAroundAControlOnce) {
+    CoreHarness h;
+    h.start([&](Scene& s) {
+        SceneObject& panel = s.addObject("Panel");
+        panel.addComponent<Image>().rect = {100, 100, 400, 300};
+        panel.addComponent<Probe>(h.journal, "panel");
+        SceneObject& field = panel.addChild("Field");
+        field.addComponent<Image>().rect = {150, 150, 100, 100};
+        field.addComponent<Probe>(h.journal, "field");
+    });
+    auto events = [&] { return h.journal.take({"pointerEnter", "pointerExit"}); };
+    events();
+    Controls& controls = h.engine.controls;
+
+    controls.pointerMove(0, 120, 120);
+    h.step();
+    EXPECT_EQ(events(), Entries{"panel.pointerEnter"});
+    controls.pointerMove(0, 200, 200);
+    h.step();
+    EXPECT_EQ(events(), Entries{"field.pointerEnter"});
+    controls.pointerMove(0, 120, 120);
+    h.step();
+    EXPECT_EQ(events(), Entries{"field.pointerExit"});
+    controls.pointerMove(0, 200, 200);
+    h.step();
+    events();
+    controls.pointerMove(0, 700, 700);
+    h.step();
+    EXPECT_EQ(events(), (Entries{"field.pointerExit", "panel.pointerExit"}));
+
+    EXPECT_TRUE(controls.click("Panel/Field").answered());
+    EXPECT_EQ(events(), (Entries{"field.pointerEnter", "panel.pointerEnter", "field.pointerExit",
+                                 "panel.pointerExit"}));
+    EXPECT_TRUE(controls.hold("Panel/Field").answered());
+    EXPECT_TRUE(controls.drag("Panel/Field", 300, 0).answered());
+    EXPECT_TRUE(controls.release("Panel/Field").answered());
+    EXPECT_EQ(events(), (Entries{"field.pointerEnter", "panel.pointerEnter", "field.pointerExit",
+                                 "panel.pointerExit"}));
+}
+
 }  // namespace
 }  // namespace rs

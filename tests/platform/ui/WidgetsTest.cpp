@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/MovingWidgets.h"
 #include "tests/support/CoreProbe.h"
 
 namespace rs {
@@ -55,6 +56,27 @@ TEST(Button, ClickAnswersOnlyWhenShownEnabledAndInteractable) {
         EXPECT_EQ(button->click(), row.answers);
         EXPECT_EQ(h.scene().find("Garage")->activeSelf(), !row.answers);
     }
+}
+
+// A wheel on a task panel slides across it: its widgets and its children's follow the object,
+// measured from where they were laid out.
+TEST(MovingWidgets, WidgetsFollowTheirObjectAcrossTheCanvas) {
+    test::CoreHarness h;
+    SceneObject* wheel = nullptr;
+    h.start([&](Scene& s) {
+        wheel = &s.addObject("Canvas").addChild("Wheel");
+        wheel->setLocalPosition({40, 0, 0});
+        wheel->addComponent<Image>().rect = {490, 210, 300, 300};
+        wheel->addComponent<MovingWidgets>();
+        wheel->addChild("Nut").addComponent<Button>().rect = {610, 240, 44, 44};
+    });
+    h.step();
+    EXPECT_EQ(wheel->getComponent<Image>()->rect, (Rect{490, 210, 300, 300}));
+
+    wheel->setLocalPosition({460, 80, 0});
+    h.step();
+    EXPECT_EQ(wheel->getComponent<Image>()->rect, (Rect{910, 290, 300, 300}));
+    EXPECT_EQ(wheel->find("Nut")->getComponent<Button>()->rect, (Rect{1030, 320, 44, 44}));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "GlContext.h"
+#include "Picture.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/ui/Widgets.h"
@@ -18,29 +19,6 @@
 
 namespace rs {
 namespace {
-
-struct Pixel {
-    int r, g, b;
-    int brightness() const { return r + g + b; }
-};
-
-class Picture {
-public:
-    Picture(int width, int height, std::vector<std::uint8_t> rgba)
-        : width_(width), height_(height), rgba_(std::move(rgba)) {}
-    // (x, y) from the top left, as the picture is seen.
-    Pixel at(int x, int y) const {
-        const size_t i =
-            (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4;
-        return {rgba_[i], rgba_[i + 1], rgba_[i + 2]};
-    }
-    int width() const { return width_; }
-    int height() const { return height_; }
-
-private:
-    int width_, height_;
-    std::vector<std::uint8_t> rgba_;
-};
 
 class RendererTest : public ::testing::Test {
 protected:
@@ -67,8 +45,9 @@ protected:
         return o;
     }
 
-    static MeshRenderer& box(Scene& s, Vec3 at, Vec3 size, Material& m, const char* mesh = "box") {
-        SceneObject& o = s.addObject("Box");
+    static MeshRenderer& box(Scene& s, Vec3 at, Vec3 size, Material& m, const char* mesh = "box",
+                             const char* name = "Box") {
+        SceneObject& o = s.addObject(name);
         o.setLocalPosition(at);
         auto& r = o.addComponent<MeshRenderer>();
         r.mesh = mesh;
@@ -78,13 +57,21 @@ protected:
     }
 
     Picture drawScene(int size, int shadowMapSize, const RouteOverlay& route = {}) {
-        RenderTarget target;
-        EXPECT_TRUE(target.resize(size, size));
         TextureCache textures;
         SceneRenderer renderer(textures, harness.log);
+        return drawFrames(renderer, 1, size, shadowMapSize, route);
+    }
+
+    // The last of `frames` frames one renderer draws of the scene as it stands.
+    Picture drawFrames(SceneRenderer& renderer, int frames, int size, int shadowMapSize,
+                       const RouteOverlay& route = {}) {
+        RenderTarget target;
+        EXPECT_TRUE(target.resize(size, size));
         EXPECT_TRUE(renderer.ok()) << renderer.error();
-        target.bind();
-        renderer.draw(harness.scene(), size, size, shadowMapSize, route);
+        for (int i = 0; i < frames; ++i) {
+            target.bind();
+            renderer.draw(harness.scene(), size, size, shadowMapSize, route);
+        }
         return {size, size, target.readPixels()};
     }
 
@@ -211,6 +198,65 @@ TEST_F(RendererTest, LabelInTheWorldShowsOnItsFaceOnly) {
             EXPECT_EQ(white, 0);
         }
     }
+}
+
+TEST_F(RendererTest, SceneryThatStandsStillIsDrawnFromItsCellsAsBefore) {
+    Material& grey = material("Grey", {0.7f, 0.7f, 0.7f, 1});
+    Material& brick = material("Brick", {0.9f, 0.1f, 0.1f, 1});
+    harness.start([&](Scene& s) {
+        // Over a street of blocks on both sides, in several cells, with the sun's shadows.
+        camera(s, "Driver", {0, 8, -20}, {15, 0, 0}, 300);
+        box(s, {0, 0, 100}, {400, 1, 400}, grey, "plane");
+        box(s, {-20, 6, 0}, {12, 12, 20}, grey, "box", "Block");
+        for (int i = 1; i < 8; ++i) {
+            const float z = static_cast<float>(i) * 30;
+            box(s, {-20, 6, z}, {12, 12, 20}, grey);
+            box(s, {20, 6, z}, {12, 12, 20}, grey);
+        }
+        // A wall across the street whose middle lies far off to the right, out of the view.
+        box(s, {145, 3, 40}, {300, 6, 2}, brick);
+    });
+    TextureCache textures;
+    SceneRenderer renderer(textures, harness.log);
+    const Picture copyByCopy = drawFrames(renderer, 1, 64, 1024);
+    EXPECT_EQ(renderer.scenery().cells().size(), 0u);
+    const Picture fromCells = drawFrames(renderer, StaticScenery::settleFrames + 5, 64, 1024);
+    EXPECT_GT(renderer.scenery().cells().size(), 2u);
+    EXPECT_EQ(renderer.scenery().rebuilds(), 1u);
+    EXPECT_LE(fromCells.largestDifference(copyByCopy), 2);
+    int red = 0;
+    for (int x = 28; x < 46; ++x) {
+        const Pixel p = fromCells.at(x, 21);
+        red += p.r > 80 && p.r > 3 * p.g ? 1 : 0;
+    }
+    EXPECT_GT(red, 5);
+
+    // A block that moves leaves its cell and shows where it went.
+    harness.scene().find("Block")->setLocalPosition({0, 8, 10});
+    const Picture moved = drawFrames(renderer, 1, 64, 1024);
+    EXPECT_GT(moved.largestDifference(fromCells), 40);
+}
+
+TEST_F(RendererTest, FogIsTheSameOnSmallAndLargeMeshesAtTheSameDistance) {
+    Material& white = material("White", {1, 1, 1, 1});
+    harness.start([&](Scene& s) {
+        // Two walls facing the camera three quarters of the way to the far clip, where the fog
+        // is about half thick: a small one (fog per vertex) and a wide one (fog per pixel).
+        camera(s, "Main", {0, 0, 0}, {0, 0, 0}, 100);
+        box(s, {-8, 0, 76}, {7, 7, 2}, white, "box", "Small");
+        box(s, {34, 0, 76}, {60, 7, 2}, white);
+    });
+    const Picture p = drawScene(64, 0);
+    // As far to either side of the middle, so as far from the camera.
+    const Pixel small = p.at(26, 32), wide = p.at(37, 32), haze = p.at(2, 32);
+    EXPECT_NEAR(small.r, wide.r, 3);
+    EXPECT_NEAR(small.g, wide.g, 3);
+    EXPECT_NEAR(small.b, wide.b, 3);
+    // Between the wall's own colour, where it stands before the fog, and the haze.
+    harness.scene().find("Small")->setLocalPosition({-2.1f, 0, 20});
+    const Pixel clear = drawScene(64, 0).at(26, 32);
+    EXPECT_GT(std::abs(clear.r - small.r), 15);
+    EXPECT_GT(std::abs(haze.r - small.r), 15);
 }
 
 TEST_F(RendererTest, RouteLiesOnTheRoadAndABeaconStandsOverItsEnd) {

@@ -1,0 +1,224 @@
+// Window frames drawn offscreen at 1280 x 720: a fixed drive through the city at each quality
+// level, beside an empty frame drawn by the same renderer in the same run.
+//
+// Reports frames a second, draw calls and triangles per frame and the heap allocations of a
+// frame (the game's and its libraries' C++ code: a global operator new counts them). The GL
+// driver is Mesa's software renderer on 4 threads unless the environment says otherwise
+// (LIBGL_ALWAYS_SOFTWARE, LP_NUM_THREADS); there is no display to wait for, each frame ends
+// when the driver has drawn it.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Game.h"
+#include "bench/AllocationCounter.h"
+#include "platform/Engine.h"
+#include "platform/input/Controls.h"
+#include "platform/store/MemoryPrefBackend.h"
+#include "platform/window/GameWindow.h"
+#include "platform/window/Gl.h"
+#include "platform/window/WindowRenderer.h"
+#include "state/Keys.h"
+
+namespace {
+
+constexpr double frame = 1.0 / 60.0;
+constexpr int width = 1280;
+constexpr int height = 720;
+constexpr int levels = 6;
+// Frames drawn at each level: eight seconds of the drive.
+constexpr int driveFrames = 480;
+// Past the black cover and the first Starts, standing at mission 0's start with the gas held.
+constexpr int warmUpFrames = 90;
+
+// The window whose context every frame is drawn with; it stays hidden.
+rs::GameWindow& window() {
+    static rs::GameWindow shown;
+    return shown;
+}
+
+class EmptyScene : public rs::SceneSource {
+public:
+    bool build(rs::Scene&, rs::SceneLoad&, std::string&) override { return true; }
+};
+
+// Seconds of CPU the whole process used, every thread of the software renderer with it: on a
+// shared machine a steadier measure of the work a frame takes than the time it waited.
+double processSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+void finishFrame(benchmark::State& state, const rs::WindowRenderer& renderer, long allocations,
+                 double cpuSeconds) {
+    state.counters["cpu_ms"] = cpuSeconds * 1e3 / static_cast<double>(state.iterations());
+    state.counters["fps"] = benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
+    const rs::RenderStats& stats = renderer.lastStats();
+    state.counters["draw_calls"] = static_cast<double>(stats.drawCalls);
+    state.counters["triangles"] = static_cast<double>(stats.triangles);
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
+}
+
+// The renderer's floor: a frame with nothing in it.
+void BM_EmptyFrame(benchmark::State& state) {
+    rs::Log log;
+    rs::Engine engine(log, std::make_unique<rs::MemoryPrefBackend>(), "en-US");
+    engine.runtime.addScene(0, "empty", std::make_unique<EmptyScene>());
+    std::string error;
+    if (!engine.runtime.loadScene(0, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    rs::WindowRenderer renderer(log, engine.quality, rs::defaultFontFile());
+    if (!renderer.ok() || !renderer.drawOffscreen(width, height)) {
+        state.SkipWithError("no offscreen picture");
+        return;
+    }
+    engine.runtime.addFrameSystem(rs::FrameStage::Render, renderer);
+    for (int i = 0; i < 10; ++i) {
+        engine.runtime.step(frame);
+    }
+    glFinish();
+    const long before = rs::bench::allocationCount();
+    const double cpu = processSeconds();
+    for (auto _ : state) {
+        engine.runtime.step(frame);
+        glFinish();
+    }
+    const long made = rs::bench::allocationCount() - before;
+    engine.runtime.removeFrameSystem(renderer);
+    finishFrame(state, renderer, made, processSeconds() - cpu);
+}
+BENCHMARK(BM_EmptyFrame)->Iterations(driveFrames)->Repetitions(3)->UseRealTime();
+
+// The drive: vehicle 0 from mission 0's start with the gas held, down the street ahead. A run
+// plays the same on the same build, so every level draws the same frames.
+void BM_DriveFrame(benchmark::State& state) {
+    const auto level = static_cast<int>(state.range(0));
+    rs::Log log;
+    rs::GameOptions options;
+    options.culture = "en-US";
+    rs::Game game(options, log, std::make_unique<rs::MemoryPrefBackend>());
+    game.runtime().setFramesWaitForLoads(true);
+    game.prefs().setInt(rs::keys::qualityIndexPref, level);
+    rs::WindowRenderer renderer(log, game.engine().quality, rs::defaultFontFile());
+    std::string error;
+    if (!renderer.ok() || !renderer.drawOffscreen(width, height)) {
+        state.SkipWithError("no offscreen picture");
+        return;
+    }
+    if (!game.start(error) || !game.runtime().loadScene(rs::Game::drivingScene, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    game.runtime().addFrameSystem(rs::FrameStage::Render, renderer);
+    for (int i = 0; i < warmUpFrames; ++i) {
+        if (i == warmUpFrames / 2) {
+            game.controls().hold("Canvas/SurusPanel/Gaz");
+        }
+        game.runtime().step(frame);
+    }
+    glFinish();
+    rs::RenderStats total;
+    const long before = rs::bench::allocationCount();
+    const double cpu = processSeconds();
+    for (auto _ : state) {
+        game.runtime().step(frame);
+        glFinish();
+        total += renderer.lastStats();
+    }
+    const long made = rs::bench::allocationCount() - before;
+    game.runtime().removeFrameSystem(renderer);
+    finishFrame(state, renderer, made, processSeconds() - cpu);
+    const auto frames = static_cast<double>(state.iterations());
+    state.counters["draw_calls"] = static_cast<double>(total.drawCalls) / frames;
+    state.counters["triangles"] = static_cast<double>(total.triangles) / frames;
+}
+BENCHMARK(BM_DriveFrame)
+    ->DenseRange(0, levels - 1)
+    ->Iterations(driveFrames)
+    ->Repetitions(3)
+    ->UseRealTime();
+
+// The table the README quotes, from the medians of the repetitions.
+class VerdictReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") {
+                continue;
+            }
+            Figures figures{run.counters.at("fps"), run.counters.at("cpu_ms"),
+                            run.counters.at("draw_calls"), run.counters.at("triangles"),
+                            run.counters.at("allocs_per_frame")};
+            if (run.run_name.function_name == "BM_EmptyFrame") {
+                empty_ = figures;
+            } else {
+                levels_[std::stoi(run.run_name.args)] = figures;
+            }
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf("render at %dx%d, LP_NUM_THREADS=%s, medians of 3 runs of %d frames:\n", width,
+                    height, std::getenv("LP_NUM_THREADS"), driveFrames);
+        print("empty frame", empty_, 0);
+        for (const auto& [level, figures] : levels_) {
+            const std::string name = "quality " + std::to_string(level);
+            print(name.c_str(), figures, level == 0 ? 120 : level == levels - 1 ? 60 : 0);
+        }
+    }
+
+private:
+    struct Figures {
+        double fps = 0, cpuMs = 0, drawCalls = 0, triangles = 0, allocations = 0;
+    };
+    void print(const char* name, const Figures& f, int goal) const {
+        std::printf("%-12s %7.1f fps", name, f.fps);
+        if (goal > 0) {
+            std::printf(" (goal %d)", goal);
+        }
+        if (empty_.fps > 0 && f.fps > 0 && &f != &empty_) {
+            std::printf(", %5.1fx the empty frame", empty_.fps / f.fps);
+        }
+        std::printf(
+            ", %.1f ms of CPU, %.0f draw calls, %.0f triangles, %.2f heap allocations a "
+            "frame\n",
+            f.cpuMs, f.drawCalls, f.triangles, f.allocations);
+    }
+
+    Figures empty_;
+    std::map<int, Figures> levels_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The figures are for Mesa's software renderer on 4 threads; the environment may say else.
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    setenv("LP_NUM_THREADS", "4", 0);
+    rs::WindowOptions options;
+    options.width = 64;
+    options.height = 64;
+    options.hidden = true;
+    options.vsync = false;
+    std::string error;
+    if (!window().open(options, error)) {
+        std::fprintf(stderr, "roadside-bench-render: %s\n", error.c_str());
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    VerdictReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,84 @@
+// Start-up: process start to the garage's first frame (`roadside play --headless --frames 1`,
+// which quits after it) beside a program that does nothing but is linked to the same libraries,
+// run in turns so both meet the same load on a shared machine.
+//
+// Reports the median of each and their ratio (goal: at most 1.5).
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+// Seconds from spawning `argv` to its exit, its output discarded; below 0 when it failed.
+double timedRun(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (const std::string& a : argv) {
+        args.push_back(const_cast<char*>(a.c_str()));
+    }
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t child = 0;
+    const int failed = posix_spawn(&child, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (failed != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0) {
+        return -1;
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+void BM_StartupToTheGaragesFirstFrame(benchmark::State& state) {
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("roadside-startup-" + std::to_string(getpid()));
+    std::filesystem::remove_all(data);
+    const std::vector<std::string> game = {ROADSIDE_EXE,  "play",      "--headless",
+                                           "--frames",    "1",         "--data-dir",
+                                           data.string(), "--culture", "en-US"};
+    const std::vector<std::string> floor = {ROADSIDE_FLOOR_EXE};
+    // The first run makes the save; every measured one opens it, as a player's start does.
+    if (timedRun(game) < 0) {
+        state.SkipWithError("the game did not start");
+        return;
+    }
+    std::vector<double> games, floors;
+    for (auto _ : state) {
+        floors.push_back(timedRun(floor));
+        games.push_back(timedRun(game));
+    }
+    std::filesystem::remove_all(data);
+    const double gameSeconds = median(games), floorSeconds = median(floors);
+    state.counters["game_ms"] = gameSeconds * 1e3;
+    state.counters["floor_ms"] = floorSeconds * 1e3;
+    state.counters["ratio"] = floorSeconds > 0 ? gameSeconds / floorSeconds : 0;
+    std::printf(
+        "start-up to the garage's first frame: %.1f ms, the same libraries doing nothing "
+        "%.1f ms: %.2fx (goal at most 1.5x), medians of %zu runs each in turns\n",
+        gameSeconds * 1e3, floorSeconds * 1e3, state.counters["ratio"].value, games.size());
+}
+BENCHMARK(BM_StartupToTheGaragesFirstFrame)->Iterations(41)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
