@@ -1,8 +1,9 @@
 // Window frames drawn offscreen at 1280 x 720: a fixed drive through the city at each quality
 // level, beside an empty frame drawn by the same renderer in the same run.
 //
-// Reports frames a second, draw calls and triangles per frame and the heap allocations of a
-// frame (the game's and its libraries' C++ code: a global operator new counts them). The GL
+// Reports frames a second, draw calls and triangles per frame and the heap allocations a frame
+// makes on the frame thread (the game's, its libraries' and the GL driver's: the allocation
+// counter counts every malloc), the empty frame's repetitions taking turns with the drive's. The GL
 // driver is Mesa's software renderer on 4 threads unless the environment says otherwise
 // (LIBGL_ALWAYS_SOFTWARE, LP_NUM_THREADS); there is no display to wait for, each frame ends
 // when the driver has drawn it.
@@ -11,13 +12,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "app/Game.h"
 #include "bench/AllocationCounter.h"
+#include "bench/Verdicts.h"
 #include "platform/Engine.h"
 #include "platform/input/Controls.h"
 #include "platform/store/MemoryPrefBackend.h"
@@ -148,57 +148,43 @@ BENCHMARK(BM_DriveFrame)
     ->Repetitions(3)
     ->UseRealTime();
 
-// The table the README quotes, from the medians of the repetitions.
-class VerdictReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") {
-                continue;
-            }
-            Figures figures{run.counters.at("fps"), run.counters.at("cpu_ms"),
-                            run.counters.at("draw_calls"), run.counters.at("triangles"),
-                            run.counters.at("allocs_per_frame")};
-            if (run.run_name.function_name == "BM_EmptyFrame") {
-                empty_ = figures;
-            } else {
-                levels_[std::stoi(run.run_name.args)] = figures;
-            }
-        }
+// The table the README quotes, from the medians of the repetitions, on stderr.
+void printFigures(std::FILE* out, const rs::bench::Verdicts& runs, const std::string& name,
+                  const char* label, int goal, double emptyFps) {
+    auto fps = runs.median(name, "fps");
+    if (!fps) {
+        return;
     }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        std::printf("render at %dx%d, LP_NUM_THREADS=%s, medians of 3 runs of %d frames:\n", width,
-                    height, std::getenv("LP_NUM_THREADS"), driveFrames);
-        print("empty frame", empty_, 0);
-        for (const auto& [level, figures] : levels_) {
-            const std::string name = "quality " + std::to_string(level);
-            print(name.c_str(), figures, level == 0 ? 120 : level == levels - 1 ? 60 : 0);
-        }
+    std::fprintf(out, "%-12s %7.1f fps", label, *fps);
+    if (goal > 0) {
+        std::fprintf(out, " (goal %d)", goal);
     }
+    if (emptyFps > 0 && *fps > 0) {
+        std::fprintf(out, ", %5.1fx the empty frame", emptyFps / *fps);
+    }
+    std::fprintf(out,
+                 ", %.1f ms of CPU, %.0f draw calls, %.0f triangles, %.2f heap allocations a "
+                 "frame\n",
+                 runs.median(name, "cpu_ms").value_or(0),
+                 runs.median(name, "draw_calls").value_or(0),
+                 runs.median(name, "triangles").value_or(0),
+                 runs.median(name, "allocs_per_frame").value_or(0));
+}
 
-private:
-    struct Figures {
-        double fps = 0, cpuMs = 0, drawCalls = 0, triangles = 0, allocations = 0;
-    };
-    void print(const char* name, const Figures& f, int goal) const {
-        std::printf("%-12s %7.1f fps", name, f.fps);
-        if (goal > 0) {
-            std::printf(" (goal %d)", goal);
-        }
-        if (empty_.fps > 0 && f.fps > 0 && &f != &empty_) {
-            std::printf(", %5.1fx the empty frame", empty_.fps / f.fps);
-        }
-        std::printf(
-            ", %.1f ms of CPU, %.0f draw calls, %.0f triangles, %.2f heap allocations a "
-            "frame\n",
-            f.cpuMs, f.drawCalls, f.triangles, f.allocations);
+void judge(const rs::bench::Verdicts& runs, std::FILE* out) {
+    std::fprintf(out, "render at %dx%d, LP_NUM_THREADS=%s, medians of 3 runs of %d frames:\n",
+                 width, height, std::getenv("LP_NUM_THREADS"), driveFrames);
+    printFigures(out, runs, "BM_EmptyFrame", "empty frame", 0, 0);
+    double emptyFps = runs.median("BM_EmptyFrame", "fps").value_or(0);
+    for (int level = 0; level < levels; ++level) {
+        const std::string label = "quality " + std::to_string(level);
+        printFigures(out, runs, "BM_DriveFrame/" + std::to_string(level), label.c_str(),
+                     level == 0            ? 120
+                     : level == levels - 1 ? 60
+                                           : 0,
+                     emptyFps);
     }
-
-    Figures empty_;
-    std::map<int, Figures> levels_;
-};
+}
 
 }  // namespace
 
@@ -216,9 +202,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "roadside-bench-render: %s\n", error.c_str());
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
-    VerdictReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    // The empty frame and the drive's are compared: their repetitions take turns.
+    return rs::bench::runBenchmarks(argc, argv, judge,
+                                    {"--benchmark_enable_random_interleaving=true"});
 }

@@ -91,9 +91,19 @@ std::optional<std::string> Verdicts::error(std::string_view benchmark) const {
     return std::nullopt;
 }
 
-int runBenchmarks(int argc, char** argv, Verdicts::Judge judge) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+// The defaults go first, so a flag given on the command line, read after them, wins.
+int runBenchmarks(int argc, char** argv, Verdicts::Judge judge,
+                  const std::vector<std::string>& defaults) {
+    std::vector<std::string> owned(defaults);
+    std::vector<char*> args{argv[0]};
+    for (std::string& flag : owned) {
+        args.push_back(flag.data());
+    }
+    args.insert(args.end(), argv + 1, argv + argc);
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) {
         return 2;
     }
     Verdicts verdicts(std::move(judge));

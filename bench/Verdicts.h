@@ -43,8 +43,10 @@ private:
 };
 
 // Initialises Google Benchmark from the command line, runs what it selects and states the
-// verdicts; the exit code of the program (2 for an unknown argument).
-int runBenchmarks(int argc, char** argv, Verdicts::Judge judge);
+// verdicts; the exit code of the program (2 for an unknown argument). `defaults` are flags of
+// Google Benchmark's own that the program runs with unless the command line says otherwise.
+int runBenchmarks(int argc, char** argv, Verdicts::Judge judge,
+                  const std::vector<std::string>& defaults = {});
 
 // Times `first` and `second` in alternating blocks, `blocks` of each, so a machine shared with
 // other work slows both alike; the median of the per-block ratios first / second, and the
