@@ -59,7 +59,7 @@ fuzz: deps
 	FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run
 
 format:
-	find platform state garage ads app tests bench fuzz -name '*.h' -o -name '*.cpp' | xargs clang-format -i
+	find platform state driving garage ads app tests bench fuzz -name '*.h' -o -name '*.cpp' | xargs clang-format -i
 
 clean:
 	rm -rf build

@@ -1,6 +1,7 @@
 // Heap allocation counter: the C allocator's entry points, counting on their way to glibc's own.
 #include "bench/AllocationCounter.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstddef>
 
@@ -15,17 +16,23 @@ void __libc_free(void* block);
 }
 
 namespace {
-// Per thread: the store's writer thread committing a save meanwhile is not the frame's doing.
+// Per thread, since the store's writer thread committing a save meanwhile is not the frame's
+// doing; and for the whole process, a software renderer's threads with it.
 thread_local long allocations = 0;
+std::atomic<long> processAllocations{0};
 
 void counted() {
     ++allocations;
+    processAllocations.fetch_add(1, std::memory_order_relaxed);
 }
 }  // namespace
 
 namespace rs::bench {
 long allocationCount() {
     return allocations;
+}
+long processAllocationCount() {
+    return processAllocations.load(std::memory_order_relaxed);
 }
 }  // namespace rs::bench
 

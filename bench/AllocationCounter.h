@@ -7,5 +7,7 @@ namespace rs::bench {
 
 // Heap allocations the calling thread has made since it started.
 long allocationCount();
+// Heap allocations every thread of the process has made since it started.
+long processAllocationCount();
 
 }  // namespace rs::bench

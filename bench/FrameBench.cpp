@@ -128,7 +128,10 @@ struct City {
         car->getComponent<rs::RigidBody>()->moveTo(openGround,
                                                    rs::Quat::fromEulerDegrees({0, 90, 0}));
         controller = car->getComponent<rs::VehicleController>();
-        game.controls().hold(gas);
+        // The first press waits for the black cover over the city's first second to lift.
+        while (!game.controls().hold(gas).answered()) {
+            game.runtime().step(frame);
+        }
         // Past the black cover, the first Starts and a few turns of the wheel each way.
         while (frames < warmUp) {
             step();

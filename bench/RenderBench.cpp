@@ -1,18 +1,24 @@
 // Window frames drawn offscreen at 1280 x 720: a fixed drive through the city at each quality
 // level, beside an empty frame drawn by the same renderer in the same run.
 //
-// Reports frames a second, draw calls and triangles per frame and the heap allocations a frame
-// makes on the frame thread (the game's, its libraries' and the GL driver's: the allocation
-// counter counts every malloc), the empty frame's repetitions taking turns with the drive's. The GL
+// Reports frames a second, the process's CPU time, draw calls and triangles per frame and the
+// heap allocations of a frame: those through operator new (counted here), which is how the
+// game's own code allocates (the C++ shader compiler inside llvmpipe does too, when it meets a
+// variant for the first time), and those of the whole process, the GL driver's with them (the C
+// allocator's entry points, counted by AllocationCounter on every thread), the empty frame's
+// repetitions taking turns with the drive's; the table goes to stderr. The GL
 // driver is Mesa's software renderer on 4 threads unless the environment says otherwise
 // (LIBGL_ALWAYS_SOFTWARE, LP_NUM_THREADS); there is no display to wait for, each frame ends
 // when the driver has drawn it.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "app/Game.h"
@@ -25,6 +31,37 @@
 #include "platform/window/Gl.h"
 #include "platform/window/WindowRenderer.h"
 #include "state/Keys.h"
+
+namespace {
+
+// Allocations through operator new: the game's code and the C++ library it calls. The driver,
+// SDL and ImGui allocate through the C allocator, which AllocationCounter counts.
+std::atomic<long> cxxAllocations{0};
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    cxxAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -56,8 +93,19 @@ double processSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-void finishFrame(benchmark::State& state, const rs::WindowRenderer& renderer, long allocations,
-                 double cpuSeconds) {
+// What a run of frames cost, measured from its start.
+struct Meter {
+    long allocations = rs::bench::processAllocationCount();
+    long cxx = cxxAllocations.load();
+    double cpu = processSeconds();
+};
+
+void finishFrame(benchmark::State& state, const rs::WindowRenderer& renderer, const Meter& from) {
+    const auto frames = static_cast<double>(state.iterations());
+    state.counters["cxx_allocs_per_frame"] =
+        static_cast<double>(cxxAllocations.load() - from.cxx) / frames;
+    const double cpuSeconds = processSeconds() - from.cpu;
+    const long allocations = rs::bench::processAllocationCount() - from.allocations;
     state.counters["cpu_ms"] = cpuSeconds * 1e3 / static_cast<double>(state.iterations());
     state.counters["fps"] = benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
     const rs::RenderStats& stats = renderer.lastStats();
@@ -87,15 +135,13 @@ void BM_EmptyFrame(benchmark::State& state) {
         engine.runtime.step(frame);
     }
     glFinish();
-    const long before = rs::bench::allocationCount();
-    const double cpu = processSeconds();
+    const Meter meter;
     for (auto _ : state) {
         engine.runtime.step(frame);
         glFinish();
     }
-    const long made = rs::bench::allocationCount() - before;
+    finishFrame(state, renderer, meter);
     engine.runtime.removeFrameSystem(renderer);
-    finishFrame(state, renderer, made, processSeconds() - cpu);
 }
 BENCHMARK(BM_EmptyFrame)->Iterations(driveFrames)->Repetitions(3)->UseRealTime();
 
@@ -120,24 +166,23 @@ void BM_DriveFrame(benchmark::State& state) {
         return;
     }
     game.runtime().addFrameSystem(rs::FrameStage::Render, renderer);
+    // The gas goes down as soon as the black cover over the city's first second lets a finger
+    // through to it.
+    bool held = false;
     for (int i = 0; i < warmUpFrames; ++i) {
-        if (i == warmUpFrames / 2) {
-            game.controls().hold("Canvas/SurusPanel/Gaz");
-        }
+        held = held || game.controls().hold("Canvas/SurusPanel/Gaz").answered();
         game.runtime().step(frame);
     }
     glFinish();
     rs::RenderStats total;
-    const long before = rs::bench::allocationCount();
-    const double cpu = processSeconds();
+    const Meter meter;
     for (auto _ : state) {
         game.runtime().step(frame);
         glFinish();
         total += renderer.lastStats();
     }
-    const long made = rs::bench::allocationCount() - before;
+    finishFrame(state, renderer, meter);
     game.runtime().removeFrameSystem(renderer);
-    finishFrame(state, renderer, made, processSeconds() - cpu);
     const auto frames = static_cast<double>(state.iterations());
     state.counters["draw_calls"] = static_cast<double>(total.drawCalls) / frames;
     state.counters["triangles"] = static_cast<double>(total.triangles) / frames;
@@ -163,11 +208,12 @@ void printFigures(std::FILE* out, const rs::bench::Verdicts& runs, const std::st
         std::fprintf(out, ", %5.1fx the empty frame", emptyFps / *fps);
     }
     std::fprintf(out,
-                 ", %.1f ms of CPU, %.0f draw calls, %.0f triangles, %.2f heap allocations a "
-                 "frame\n",
+                 ", %.1f ms of CPU, %.0f draw calls, %.0f triangles a frame; heap allocations "
+                 "a frame: %.2f through operator new, %.1f in all\n",
                  runs.median(name, "cpu_ms").value_or(0),
                  runs.median(name, "draw_calls").value_or(0),
                  runs.median(name, "triangles").value_or(0),
+                 runs.median(name, "cxx_allocs_per_frame").value_or(0),
                  runs.median(name, "allocs_per_frame").value_or(0));
 }
 
@@ -178,10 +224,8 @@ void judge(const rs::bench::Verdicts& runs, std::FILE* out) {
     double emptyFps = runs.median("BM_EmptyFrame", "fps").value_or(0);
     for (int level = 0; level < levels; ++level) {
         const std::string label = "quality " + std::to_string(level);
-        printFigures(out, runs, "BM_DriveFrame/" + std::to_string(level), label.c_str(),
-                     level == 0            ? 120
-                     : level == levels - 1 ? 60
-                                           : 0,
+        int goal = level == 0 ? 120 : level == levels - 1 ? 60 : 0;
+        printFigures(out, runs, "BM_DriveFrame/" + std::to_string(level), label.c_str(), goal,
                      emptyFps);
     }
 }

@@ -5,6 +5,7 @@
 #include "driving/BenzinManager.h"
 #include "driving/GameManager.h"
 #include "driving/GorevManager.h"
+#include "driving/GostergeManager.h"
 #include "driving/HeadlightButton.h"
 #include "driving/OnParkManager.h"
 #include "driving/TamirManager.h"
@@ -15,6 +16,7 @@ namespace rs {
 
 void registerDrivingTypes(ComponentRegistry& registry) {
     registry.add<GameManager>("GameManager");
+    registry.add<GostergeManager>("GostergeManager");
     registry.add<ArkaParkManager>("ArkaParkManager");
     registry.add<OnParkManager>("OnParkManager");
     registry.add<HeadlightButton>("HeadlightButton");

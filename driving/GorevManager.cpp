@@ -28,6 +28,11 @@ constexpr double perdeSuresi = 0.9;
 
 }  // namespace
 
+const char* GorevManager::mesaj(Paneller kind) {
+    const auto k = static_cast<size_t>(kind);
+    return k < gorevMesaji.size() ? gorevMesaji[k] : dorseMesaji;
+}
+
 void GorevManager::describe(Describe<GorevManager>& d) {
     d.bind("SonrakiCP", &GorevManager::SonrakiCP)
         .optional()
@@ -86,7 +91,7 @@ void GorevManager::openTask(int kind) {
     taskOpened_ = true;
     // The press has opened this activation's one task: the button would only lie over the panel.
     gameManager->ParkEt->setActive(false);
-    startRoutine(gameManager->GorevTextYaz(gorevMesaji[static_cast<size_t>(kind)]));
+    startRoutine(gameManager->GorevTextYaz(mesaj(static_cast<Paneller>(kind))));
     KlonGPanel = &scene().instantiate(*gameManager->GorevPaneller[static_cast<size_t>(kind)],
                                       *gameManager->GorevPanelKonum);
     PanelGoster();
@@ -140,7 +145,7 @@ void GorevManager::trailerPark() {
         }
         return;
     }
-    startRoutine(gameManager->GorevTextYaz(dorseMesaji));
+    startRoutine(gameManager->GorevTextYaz(mesaj(Paneller::AracCek)));
     gameManager->SiyahEkran->setActive(true);
     gameManager->schedule(&GameManager::SiyahEkranKapat, perdeSuresi);
     gameManager->StartStop(false);

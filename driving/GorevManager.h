@@ -38,6 +38,8 @@ public:
 
     // How many props the kind switches: a mission needs at least these in AracObjeler.
     static int propsNeeded(Paneller kind);
+    // The message a mission of this kind gives the player ("Change tires!").
+    static const char* mesaj(Paneller kind);
 
 protected:
     void onEnable() override;

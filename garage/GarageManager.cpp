@@ -168,9 +168,8 @@ void GarageManager::SeciliAraciAc() {
     }
     if (prefs().getInt(keys::ilkkit) == 1) {
         if (Material* boya = seciliBoya()) {
-            boya->color = {prefs().getFloat(keys::CarColorRed),
-                           prefs().getFloat(keys::CarColorGreen),
-                           prefs().getFloat(keys::CarColorBlue), 1};
+            boya->color = {kanal(keys::CarColorRed), kanal(keys::CarColorGreen),
+                           kanal(keys::CarColorBlue), 1};
             int kaplama = prefs().getInt(keys::KayitKaplama);
             if (kaplama <= 11) {
                 if (Texture* doku =
@@ -185,6 +184,18 @@ void GarageManager::SeciliAraciAc() {
     stopAllRoutines();
     Aracinfo();
     AldinEris();
+}
+
+// A paint channel from the record; one that is no number between 0 and 1 (an edited save) reads
+// as the missing value, so it never reaches the material or, through the next save, the store.
+float GarageManager::kanal(std::string_view key) {
+    float stored = prefs().getFloat(key);
+    if (stored >= 0 && stored <= 1) {
+        return stored;
+    }
+    log().error(std::string(key) + " " + std::to_string(stored) +
+                " is no paint channel; read as 0");
+    return 0;
 }
 
 Material* GarageManager::seciliBoya() {

@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/audio/Audio.h"
@@ -151,6 +152,7 @@ private:
     bool owned(int vehicle);
     int selected();
     int kilitliGorev();
+    float kanal(std::string_view key);
     // The part objects of category 0, 1 or 2 (see ParcaKategorileri.h).
     std::vector<SceneObject*>& parcaListesi(int c);
     // The unpaid paint and wrap previews go back to the baseline (the revert's paint steps).

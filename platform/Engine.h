@@ -11,6 +11,7 @@
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Runtime.h"
 #include "platform/input/Controls.h"
+#include "platform/input/InputTypes.h"
 #include "platform/log/Log.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/RenderTypes.h"
@@ -35,6 +36,7 @@ public:
           runtime({diagnostics, prefs, numbers, assets, registry, mixer, quality, controls}) {
         controls.joinFrames();
         registerUiTypes(registry);
+        registerInputTypes(registry);
         registerRenderTypes(registry);
         registerAudioTypes(registry);
     }

@@ -34,6 +34,8 @@ inline constexpr std::string_view HangiOdul = "HangiOdul";
 // Driving-scene controls.
 inline constexpr std::string_view SeciliGear = "SeciliGear";
 inline constexpr std::string_view GazBas = "GazBas";
+// The driving camera's view: 0 chase, 1 high chase, 2 top-down.
+inline constexpr std::string_view KameraModu = "KameraModu";
 
 // Look of the vehicle.
 inline constexpr std::string_view CarColorRed = "CarColorRed";

@@ -29,6 +29,7 @@ constexpr double frameTime = 1.0 / 60.0;
 constexpr double patience = 300;
 
 constexpr const char* playButton = "Canvas/PlayBtn";
+constexpr const char* consentRefusal = "ConsentForm/NoConsent";
 
 }  // namespace
 
@@ -91,10 +92,13 @@ private:
         return " at (" + decimals(p.x, 1) + ", " + decimals(p.y, 1) + ", " + decimals(p.z, 1) + ")";
     }
 
-    // The highest open mission, as the garage's list shows it.
+    // The highest open mission, as the garage's list shows it, once the consent form a first
+    // launch asks first is answered: it lies over the whole garage until then.
     void inGarage() {
         Controls& controls = game_.controls();
-        if (stage_ == Stage::Garage && controls.click(playButton).answered()) {
+        if (controls.click(consentRefusal).answered()) {
+            event("answers the consent form");
+        } else if (stage_ == Stage::Garage && controls.click(playButton).answered()) {
             mission_ = std::clamp(game_.prefs().getInt(keys::KilitliGorev), 0, missionCount - 1);
             stage_ = Stage::MissionList;
             event("opens the mission list; missions 0 to " + std::to_string(mission_) +

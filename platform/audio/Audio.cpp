@@ -134,13 +134,13 @@ void AudioSource::onDisable() {
     stop();
 }
 
-void AudioSource::playOneShot(const AudioClip* oneShot) {
+void AudioSource::playOneShot(const AudioClip* oneShot, float volumeScale) {
     if (oneShot == nullptr) {
         return;
     }
     AudioMixer& mixer = runtime().audio();
     std::erase_if(oneShots_, [&mixer](VoiceId v) { return !mixer.isPlaying(v); });
-    oneShots_.push_back(mixer.play(*oneShot, volume, false));
+    oneShots_.push_back(mixer.play(*oneShot, volume * std::clamp(volumeScale, 0.0f, 1.0f), false));
 }
 
 void AudioSource::play() {

@@ -56,8 +56,9 @@ class AudioSource : public Component {
 public:
     static void describe(Describe<AudioSource>& d);
 
-    // Plays a clip once over whatever this source is playing.
-    void playOneShot(const AudioClip* clip);
+    // Plays a clip once over whatever this source is playing, at `volumeScale` times the
+    // source's volume.
+    void playOneShot(const AudioClip* clip, float volumeScale = 1);
     // Plays the source's own clip from its start, looping when `loop` is set.
     void play();
     // Stops the clip and every one-shot of this source.

@@ -82,4 +82,8 @@ ControlAnswer notHeld() {
     return refused(Refusal::NotHeld, "not held");
 }
 
+ControlAnswer coveredControl() {
+    return refused(Refusal::Covered, "covered");
+}
+
 }  // namespace rs

@@ -8,12 +8,12 @@ namespace rs {
 class SceneObject;
 
 // Why a control did not answer.
-enum class Refusal { None, NoSuchObject, NotThatKind, Hidden, NotInteractable, NotHeld };
+enum class Refusal { None, NoSuchObject, NotThatKind, Hidden, NotInteractable, Covered, NotHeld };
 
 struct ControlAnswer {
     Refusal refusal = Refusal::None;
     // "no such object", "not a control", "not a slider", "not an input field", "hidden",
-    // "not interactable", "not held"; empty when the control answered.
+    // "not interactable", "covered", "not held"; empty when the control answered.
     std::string_view reason;
     bool answered() const { return refusal == Refusal::None; }
 };
@@ -35,5 +35,7 @@ ControlAnswer checkControl(const SceneObject* object, ControlKind kind);
 
 // The answer for a release with no pointer holding the control.
 ControlAnswer notHeld();
+// The answer for a control a finger cannot reach: a panel lies over it.
+ControlAnswer coveredControl();
 
 }  // namespace rs

@@ -70,12 +70,58 @@ float Controls::axis(std::string_view name) const {
     if (name == "Mouse ScrollWheel") {
         return input_.wheel();
     }
+    if (name == "Horizontal") {
+        return input_.axis(InputState::Axis::Horizontal);
+    }
+    if (name == "Tilt") {
+        return input_.axis(InputState::Axis::Tilt);
+    }
     return 0;
 }
 
 SceneObject* Controls::find(std::string_view path) const {
     Scene* scene = runtime_.activeScene();
     return scene == nullptr ? nullptr : scene->find(path);
+}
+
+void Controls::setScreen(float pixelsWide, float pixelsHigh) {
+    layout_ = CanvasLayout::forScreen(pixelsWide, pixelsHigh);
+    input_.setCanvasHeight(layout_.height);
+}
+
+ControlAnswer Controls::reach(SceneObject* target, ControlKind kind) const {
+    ControlAnswer answer = checkControl(target, kind);
+    if (!answer.answered()) {
+        return answer;
+    }
+    const std::optional<Rect> r = router_.placedRectOf(*target);
+    if (r && r->w > 0 && r->h > 0 &&
+        router_.targetAt(target->scene(), r->x + r->w / 2, r->y + r->h / 2) != target) {
+        return coveredControl();
+    }
+    return answer;
+}
+
+ControlAnswer Controls::pressByKey(SceneObject& target, int& pointerId) {
+    ControlAnswer answer = reach(&target, ControlKind::Pointer);
+    if (answer.answered()) {
+        // Above every id a finger, the mouse or a script could take.
+        pointerId = 1 << 20;
+        while (router_.holdsPointer(pointerId)) {
+            ++pointerId;
+        }
+        router_.press(target, pointerId);
+    }
+    return answer;
+}
+
+void Controls::releaseByKey(int pointerId) {
+    if (Scene* scene = runtime_.activeScene();
+        scene != nullptr && router_.holdsPointer(pointerId)) {
+        SceneObject* target = router_.heldBy(*scene, pointerId);
+        router_.lift(*scene, pointerId,
+                     target != nullptr && reach(target, ControlKind::Pointer).answered());
+    }
 }
 
 // The lowest id no finger, no waiting event and no device pointer has: a script's first pointer
@@ -99,7 +145,7 @@ void Controls::liftPath(int pointerId, bool mayClick) {
 
 ControlAnswer Controls::click(std::string_view path) {
     SceneObject* target = find(path);
-    ControlAnswer answer = checkControl(target, ControlKind::Pointer);
+    ControlAnswer answer = reach(target, ControlKind::Pointer);
     if (answer.answered()) {
         int id = pressPath(*target);
         // The press may have changed the control (a handler hiding its own panel).
@@ -110,7 +156,7 @@ ControlAnswer Controls::click(std::string_view path) {
 
 ControlAnswer Controls::hold(std::string_view path) {
     SceneObject* target = find(path);
-    ControlAnswer answer = checkControl(target, ControlKind::Pointer);
+    ControlAnswer answer = reach(target, ControlKind::Pointer);
     if (answer.answered() && router_.holderOf(target->scene(), target->path()) < 0) {
         pressPath(*target);
     }
@@ -138,6 +184,10 @@ ControlAnswer Controls::drag(std::string_view path, float dx, float dy) {
     Scene& scene = target->scene();
     int id = router_.holderOf(scene, target->path());
     bool swipe = id < 0;
+    // A control already held goes on following its finger; a new swipe has to reach it.
+    if (swipe && !(answer = reach(target, ControlKind::Pointer)).answered()) {
+        return answer;
+    }
     if (swipe) {
         id = pressPath(*target);
     }
@@ -151,7 +201,7 @@ ControlAnswer Controls::drag(std::string_view path, float dx, float dy) {
 
 ControlAnswer Controls::setSlider(std::string_view path, float value) {
     SceneObject* target = find(path);
-    ControlAnswer answer = checkControl(target, ControlKind::Slider);
+    ControlAnswer answer = reach(target, ControlKind::Slider);
     if (!answer.answered()) {
         return answer;
     }
@@ -165,7 +215,7 @@ ControlAnswer Controls::setSlider(std::string_view path, float value) {
 
 ControlAnswer Controls::typeText(std::string_view path, std::string_view text) {
     SceneObject* target = find(path);
-    ControlAnswer answer = checkControl(target, ControlKind::InputField);
+    ControlAnswer answer = reach(target, ControlKind::InputField);
     if (answer.answered()) {
         auto* field = target->getComponent<InputField>();
         field->setText(std::string(text));

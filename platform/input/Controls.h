@@ -9,14 +9,16 @@
 #include "platform/input/ControlCheck.h"
 #include "platform/input/InputState.h"
 #include "platform/input/PointerRouter.h"
+#include "platform/ui/CanvasLayout.h"
 
 namespace rs {
 
 class Runtime;
 
-// Screen points are reference pixels of the 1280 x 720 canvas, x to the right and y downwards
-// from the top-left corner, the way widget Rects are laid out; the touches and pointer axes that
-// components read count y upwards instead (see Touch).
+// Screen points are pixels of the canvas, x to the right and y downwards from the top-left
+// corner, the way widget Rects are laid out: the 1280 x 720 reference canvas, grown on one side
+// to the screen's aspect (layout()), on which anchors place the widgets. The touches and pointer
+// axes that components read count y upwards instead (see Touch).
 //
 // A frame takes in what the devices did at its start (the input stage: keys, touches, the named
 // inputs; one change each per frame), and routes the pointer events of screen points after
@@ -33,7 +35,8 @@ public:
     void joinFrames();
 
     // --- Controls by object path from the active scene's root ("Canvas/BuyBtn"). ---
-    // Each answers only as checkControl allows, and says why not.
+    // Each answers only as checkControl allows, and as a finger could reach it: a control that
+    // a panel covers at its centre is refused as "covered", where a finger would press the panel.
     //
     // A tap: enter, down, up, click, exit.
     ControlAnswer click(std::string_view path);
@@ -54,6 +57,17 @@ public:
     // ends the editing.
     ControlAnswer typeText(std::string_view path, std::string_view text);
 
+    // --- Keys working on-screen controls (see KeyShortcut). ---
+    // Presses the control as a finger would, with a pointer of its own that makes no touch;
+    // refused, with the reason, when no finger could press it now.
+    ControlAnswer pressByKey(SceneObject& target, int& pointerId);
+    // Lets go of what pressByKey pressed: up, and a click if the control still answers.
+    void releaseByKey(int pointerId);
+
+    // --- The screen the canvas is laid out on, set by the window; 1280 x 720 until then. ---
+    void setScreen(float pixelsWide, float pixelsHigh);
+    const CanvasLayout& layout() const { return layout_; }
+
     // --- Devices, taken in at the start of the next frame. ---
     // Pointer 0 is the mouse: it stays where it is after a release, and its movement is
     // "Mouse X" and "Mouse Y". Fingers use 1 and up.
@@ -64,6 +78,9 @@ public:
     void secondaryButton(bool down) { input_.secondaryButton(down); }
     // Wheel steps, positive away from the player: "Mouse ScrollWheel".
     void scroll(float steps) { input_.scroll(steps); }
+    // A gamepad's stick and the tilt sensor, -1 (left) .. 1 (right): "Horizontal" and "Tilt".
+    void stick(float x) { input_.setAxis(InputState::Axis::Horizontal, x); }
+    void tilt(float x) { input_.setAxis(InputState::Axis::Tilt, x); }
     // A key by its name in keyNames(); any other name is ignored.
     void key(std::string_view name, bool down);
     static std::span<const std::string_view> keyNames();
@@ -78,7 +95,9 @@ public:
     // Any other name reads false.
     bool buttonHeld(std::string_view name) const;
     // "Mouse X", "Mouse Y": how far the mouse moved this frame, in canvas pixels (y upwards);
-    // "Mouse ScrollWheel": the wheel's steps this frame. Any other name reads 0.
+    // "Mouse ScrollWheel": the wheel's steps this frame; "Horizontal": a gamepad's stick and
+    // "Tilt": the device tilted sideways, -1 .. 1 (0 without a gamepad or a tilt sensor). Any
+    // other name reads 0.
     float axis(std::string_view name) const;
     std::span<const Touch> touches() const { return input_.touches(); }
     int touchCount() const { return static_cast<int>(input_.touches().size()); }
@@ -112,13 +131,16 @@ private:
     };
 
     SceneObject* find(std::string_view path) const;
+    // checkControl, then whether a finger at the control's centre would press it.
+    ControlAnswer reach(SceneObject* target, ControlKind kind) const;
     // A new path pointer on the control: the router's events, and the touch it makes.
     int pressPath(SceneObject& target);
     void liftPath(int pointerId, bool mayClick);
 
     Runtime& runtime_;
+    CanvasLayout layout_;
     InputState input_;
-    PointerRouter router_;
+    PointerRouter router_{layout_};
     InputStage inputStage_{input_};
     PointerStage pointerStage_{input_, router_};
 };

@@ -2,6 +2,7 @@
 #include "platform/input/InputState.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace rs {
 
@@ -16,6 +17,11 @@ bool InputState::Switch::take(bool down) {
     (down ? pressed : released) = true;
     changed = true;
     return true;
+}
+
+void InputState::setAxis(Axis axis, float value) {
+    pendingAxes_[static_cast<size_t>(axis)] =
+        std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f;
 }
 
 void InputState::key(std::string_view name, bool down) {
@@ -50,6 +56,7 @@ void InputState::latchAll() {
     latchSecondary();
     wheel_ = pendingWheel_;
     pendingWheel_ = 0;
+    axes_ = pendingAxes_;
     settled_ = taken_.empty() && touches_.empty() && !keysChanged && !secondary_.changed &&
                wheel_ == 0 && pointer0Dx_ == 0 && pointer0Dy_ == 0;
 }
@@ -143,7 +150,7 @@ void InputState::latchPointers() {
         const Track& t = track(touch.pointerId);
         // A touch has no change of position in the frame it began, wherever the pointer was.
         bool began = t.phase == TouchPhase::Began;
-        touch = Touch{t.pointerId,       t.x,    canvasHeight - t.y, began ? 0 : t.dx,
+        touch = Touch{t.pointerId,       t.x,    canvasHeight_ - t.y, began ? 0 : t.dx,
                       began ? 0 : -t.dy, t.phase};
     }
 }

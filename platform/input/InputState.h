@@ -1,6 +1,7 @@
 // Input state: what the devices did since the last frame, taken in once at the frame's start.
 #pragma once
 
+#include <array>
 #include <map>
 #include <span>
 #include <string>
@@ -38,13 +39,19 @@ struct PointerInput {
 // component misses it; moves between two frames add up to one change.
 class InputState {
 public:
-    static constexpr float canvasHeight = 720;
+    // Levels a device holds, -1 .. 1: a gamepad's stick, the device tilted sideways.
+    enum class Axis { Horizontal, Tilt };
+
+    // The height of the canvas touches count upwards from; the reference 720 until a screen
+    // grows it.
+    void setCanvasHeight(float height) { canvasHeight_ = height; }
 
     // Device side, in the order things happened.
     void pointer(const PointerInput& input) { pendingPointers_.push_back(input); }
     void key(std::string_view name, bool down);
     void secondaryButton(bool down) { pendingSecondary_.push_back(down); }
     void scroll(float steps) { pendingWheel_ += steps; }
+    void setAxis(Axis axis, float value);
 
     // Takes in what happened since the last frame; the pointer events taken, in order, are kept
     // for routing until the next latch. Most frames nothing happens: with nothing waiting and
@@ -52,7 +59,7 @@ public:
     // returns at once.
     void latch() {
         if (!settled_ || !pendingPointers_.empty() || !pendingKeys_.empty() ||
-            !pendingSecondary_.empty() || pendingWheel_ != 0) {
+            !pendingSecondary_.empty() || pendingWheel_ != 0 || pendingAxes_ != axes_) {
             latchAll();
         }
     }
@@ -69,6 +76,7 @@ public:
     float pointerDeltaX() const { return pointer0Dx_; }
     float pointerDeltaY() const { return pointer0Dy_; }
     float wheel() const { return wheel_; }
+    float axis(Axis axis) const { return axes_[static_cast<size_t>(axis)]; }
 
     // Something is down or waiting for the pointer with this id.
     bool pointerBusy(int pointerId) const;
@@ -114,6 +122,9 @@ private:
     std::vector<KeyInput> pendingKeys_;
     std::vector<bool> pendingSecondary_;
     float pendingWheel_ = 0;
+    std::array<float, 2> pendingAxes_{};
+    std::array<float, 2> axes_{};
+    float canvasHeight_ = 720;
 
     std::vector<Track> tracks_;
     std::vector<Touch> touches_;

@@ -6,15 +6,16 @@
 #include "platform/core/Events.h"
 #include "platform/core/Scene.h"
 #include "platform/input/ControlCheck.h"
+#include "platform/ui/Anchor.h"
+#include "platform/ui/Backdrop.h"
 #include "platform/ui/Widgets.h"
 
 namespace rs {
 
 namespace {
 
-bool inside(const Rect* r, float x, float y) {
-    return r != nullptr && r->w > 0 && r->h > 0 && x >= r->x && y >= r->y && x < r->x + r->w &&
-           y < r->y + r->h;
+bool inside(const Rect& r, float x, float y) {
+    return r.w > 0 && r.h > 0 && x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h;
 }
 
 SceneObject* search(const std::vector<std::unique_ptr<SceneObject>>& objects,
@@ -31,24 +32,32 @@ SceneObject* search(const std::vector<std::unique_ptr<SceneObject>>& objects,
 }
 
 // The last shown object in drawing order (parents before children, earlier siblings first) with
-// an enabled control or image under the point: the one on top.
-void topmostAt(SceneObject& object, float x, float y, SceneObject*& top) {
+// an enabled control, an image that blocks the pointer or a backdrop under the point: the one on
+// top.
+void topmostAt(SceneObject& object, float x, float y, const CanvasLayout& layout,
+               AnchorPoint inherited, SceneObject*& top) {
     if (!object.activeSelf()) {
         return;
     }
+    const AnchorPoint anchor = Anchor::own(object, inherited);
     for (const auto& c : object.components()) {
+        if (!c->enabled()) {
+            continue;
+        }
         const Rect* rect = nullptr;
         if (const auto* control = dynamic_cast<const Selectable*>(c.get())) {
             rect = &control->rect;
         } else if (const auto* image = dynamic_cast<const Image*>(c.get())) {
-            rect = &image->rect;
+            rect = image->blocksPointer ? &image->rect : nullptr;
+        } else if (dynamic_cast<const Backdrop*>(c.get()) != nullptr) {
+            top = &object;
         }
-        if (c->enabled() && inside(rect, x, y)) {
+        if (rect != nullptr && inside(layout.place(*rect, anchor), x, y)) {
             top = &object;
         }
     }
     for (const auto& child : object.children()) {
-        topmostAt(*child, x, y, top);
+        topmostAt(*child, x, y, layout, anchor, top);
     }
 }
 
@@ -108,7 +117,11 @@ void PointerRouter::Outbox::hoverChange(SceneObject* was, SceneObject* now, cons
 
 void PointerRouter::Outbox::add(SceneObject* to, PointerHook hook, const PointerEvent& e) {
     if (to != nullptr && count_ < letters_.size()) {
-        letters_[count_++] = {to, hook, e};
+        const AnchorPoint anchor = Anchor::of(*to);
+        PointerEvent own = e;
+        own.x -= layout_.shiftX(anchor);
+        own.y -= layout_.shiftY(anchor);
+        letters_[count_++] = {to, hook, own};
     }
 }
 
@@ -134,10 +147,18 @@ const Rect* PointerRouter::rectOf(const SceneObject& object) {
     return nullptr;
 }
 
-SceneObject* PointerRouter::targetAt(const Scene& scene, float x, float y) {
+std::optional<Rect> PointerRouter::placedRectOf(const SceneObject& object) const {
+    const Rect* r = rectOf(object);
+    if (r == nullptr) {
+        return std::nullopt;
+    }
+    return layout_.place(*r, Anchor::of(object));
+}
+
+SceneObject* PointerRouter::targetAt(const Scene& scene, float x, float y) const {
     SceneObject* top = nullptr;
     for (const auto& root : scene.roots()) {
-        topmostAt(*root, x, y, top);
+        topmostAt(*root, x, y, layout_, AnchorPoint::TopLeft, top);
     }
     for (SceneObject* o = top; o != nullptr; o = o->parent()) {
         if (takesPointer(*o)) {
@@ -171,18 +192,18 @@ void PointerRouter::erase(int pointerId, bool byPath) {
 }
 
 void PointerRouter::press(SceneObject& target, int pointerId) {
-    const Rect* r = rectOf(target);
+    const std::optional<Rect> r = placedRectOf(target);
     Contact c;
     c.pointerId = pointerId;
     c.byPath = true;
-    c.x = c.pressX = r == nullptr ? 0 : r->x + r->w / 2;
-    c.y = c.pressY = r == nullptr ? 0 : r->y + r->h / 2;
+    c.x = c.pressX = r ? r->x + r->w / 2 : 0;
+    c.y = c.pressY = r ? r->y + r->h / 2 : 0;
     c.down = true;
     c.pressed = Held(target);
     c.over = Held(target);
     PointerEvent e{c.x, c.y, 0, 0, pointerId};
     contacts_.push_back(std::move(c));
-    Outbox out;
+    Outbox out(layout_);
     out.hoverChange(nullptr, &target, e);
     out.add(&target, PointerHook::Down, e);
     out.send();
@@ -200,6 +221,11 @@ int PointerRouter::holderOf(const Scene& scene, const std::string& path) const {
         }
     }
     return -1;
+}
+
+SceneObject* PointerRouter::heldBy(const Scene& scene, int pointerId) const {
+    const Contact* c = find(pointerId, true);
+    return c == nullptr ? nullptr : c->pressed.get(scene);
 }
 
 float PointerRouter::x(int pointerId) const {
@@ -224,8 +250,9 @@ void PointerRouter::dragBy(const Scene& scene, int pointerId, float dx, float dy
         return;
     }
     PointerEvent e{c->x, c->y, dx, dy, pointerId};
-    Outbox out;
-    bool over = inside(rectOf(*target), c->x, c->y);
+    Outbox out(layout_);
+    const std::optional<Rect> placed = placedRectOf(*target);
+    bool over = placed && inside(*placed, c->x, c->y);
     if (SceneObject* was = c->over.get(scene); was != nullptr && !over) {
         c->over = {};
         out.add(was, PointerHook::Exit, e);
@@ -248,7 +275,7 @@ void PointerRouter::lift(const Scene& scene, int pointerId, bool mayClick) {
     SceneObject* target = c->pressed.get(scene);
     bool dragged = c->dragging;
     erase(pointerId, true);
-    Outbox out;
+    Outbox out(layout_);
     out.add(target, PointerHook::Up, e);
     if (target != nullptr && mayClick && !dragged && over == target) {
         out.add(target, PointerHook::Click, e);
@@ -283,7 +310,8 @@ void PointerRouter::hover(const Scene& scene, Contact& c, SceneObject* now, Outb
     out.hoverChange(was, now, e);
 }
 
-void PointerRouter::moveDevice(const Scene& scene, Contact& c, float x, float y, Outbox& out) {
+void PointerRouter::moveDevice(const Scene& scene, Contact& c, float x, float y,
+                               Outbox& out) const {
     float dx = x - c.x, dy = y - c.y;
     c.x = x;
     c.y = y;
@@ -300,7 +328,7 @@ void PointerRouter::moveDevice(const Scene& scene, Contact& c, float x, float y,
     }
 }
 
-void PointerRouter::pressDevice(const Scene& scene, Contact& c, Outbox& out) {
+void PointerRouter::pressDevice(const Scene& scene, Contact& c, Outbox& out) const {
     SceneObject* target = targetAt(scene, c.x, c.y);
     hover(scene, c, target, out);
     c.down = true;
@@ -314,7 +342,7 @@ void PointerRouter::pressDevice(const Scene& scene, Contact& c, Outbox& out) {
     }
 }
 
-bool PointerRouter::releaseDevice(const Scene& scene, Contact& c, Outbox& out) {
+bool PointerRouter::releaseDevice(const Scene& scene, Contact& c, Outbox& out) const {
     PointerEvent e{c.x, c.y, 0, 0, c.pointerId};
     if (SceneObject* target = c.pressed.get(scene)) {
         out.add(target, PointerHook::Up, e);
@@ -353,7 +381,7 @@ void PointerRouter::route(Scene& scene, std::span<const PointerInput> inputs) {
         if (movesOnLater) {
             continue;
         }
-        Outbox out;
+        Outbox out(layout_);
         Contact& c = device(in.pointerId, in.x, in.y);
         switch (in.kind) {
             case PointerInput::Kind::Move:

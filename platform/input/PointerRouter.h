@@ -2,12 +2,14 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "platform/core/Events.h"
 #include "platform/input/InputState.h"
+#include "platform/ui/CanvasLayout.h"
 
 namespace rs {
 
@@ -21,8 +23,14 @@ struct Rect;
 // then a click if the pointer did not drag and is still over what it pressed and that still
 // answers, the end of a drag if it dragged, and exit. The mouse (device pointer 0) keeps
 // hovering after its release and exits only when it moves off.
+//
+// Pointers stand on the canvas of `layout` (the screen's, which anchors place the widgets on);
+// an event reaches an object at the point of its own reference layout, so a control reckons
+// with its rect as the scene file gives it, wherever its anchor put it.
 class PointerRouter {
 public:
+    explicit PointerRouter(const CanvasLayout& layout) : layout_(layout) {}
+
     // A device pointer has to move this far (canvas pixels) from its press before it drags, so
     // a click with a shaky hand stays a click.
     static constexpr float dragThreshold = 8;
@@ -39,6 +47,10 @@ public:
     float x(int pointerId) const;
     float y(int pointerId) const;
 
+    // A path pointer with this id is down; the object it holds.
+    bool holdsPointer(int pointerId) const { return find(pointerId, true) != nullptr; }
+    SceneObject* heldBy(const Scene& scene, int pointerId) const;
+
     // A device has used this pointer id (the window's mouse once it moved).
     bool deviceKnows(int pointerId) const { return find(pointerId, false) != nullptr; }
 
@@ -52,6 +64,12 @@ public:
     // The widget rectangle a pointer hits on this object, if it has one: a control's, else an
     // image's, else a label's (labels take no hits, but path actions aim at their centre).
     static const Rect* rectOf(const SceneObject& object);
+    // The same rectangle where its anchor places it on the canvas.
+    std::optional<Rect> placedRectOf(const SceneObject& object) const;
+
+    // The topmost shown widget under the point, handed to the nearest object (itself or a parent)
+    // whose components take pointer events; nullptr when that is nothing (a panel blocks it).
+    SceneObject* targetAt(const Scene& scene, float x, float y) const;
 
 private:
     // An object held across frames. It is found again through the scene's tree each time, so
@@ -82,9 +100,10 @@ private:
     };
 
     // The events one step makes, sent once the router is up to date: a hook they reach may
-    // press or release controls itself.
+    // press or release controls itself. Each goes out at the point of its object's own layout.
     class Outbox {
     public:
+        explicit Outbox(const CanvasLayout& layout) : layout_(layout) {}
         void add(SceneObject* to, PointerHook hook, const PointerEvent& e);
         // The exits and enters of the pointer moving from over `was` to over `now`.
         void hoverChange(SceneObject* was, SceneObject* now, const PointerEvent& e);
@@ -96,6 +115,7 @@ private:
             PointerHook hook;
             PointerEvent e;
         };
+        const CanvasLayout& layout_;
         std::array<Letter, 32> letters_{};
         size_t count_ = 0;
     };
@@ -103,16 +123,14 @@ private:
     Contact* find(int pointerId, bool byPath);
     const Contact* find(int pointerId, bool byPath) const;
     Contact& device(int pointerId, float x, float y);
-    // The topmost shown widget under the point, handed to the nearest object (itself or a parent)
-    // whose components take pointer events; nullptr when that is nothing (a panel blocks it).
-    static SceneObject* targetAt(const Scene& scene, float x, float y);
     static void hover(const Scene& scene, Contact& c, SceneObject* now, Outbox& out);
-    static void moveDevice(const Scene& scene, Contact& c, float x, float y, Outbox& out);
-    static void pressDevice(const Scene& scene, Contact& c, Outbox& out);
+    void moveDevice(const Scene& scene, Contact& c, float x, float y, Outbox& out) const;
+    void pressDevice(const Scene& scene, Contact& c, Outbox& out) const;
     // False once the contact is done with (a finger lifted).
-    static bool releaseDevice(const Scene& scene, Contact& c, Outbox& out);
+    bool releaseDevice(const Scene& scene, Contact& c, Outbox& out) const;
     void erase(int pointerId, bool byPath);
 
+    const CanvasLayout& layout_;
     std::vector<Contact> contacts_;
 };
 

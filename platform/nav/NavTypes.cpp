@@ -2,14 +2,18 @@
 #include "platform/nav/NavTypes.h"
 
 #include "platform/core/ComponentRegistry.h"
+#include "platform/nav/Minimap.h"
 #include "platform/nav/RoadNetwork.h"
 #include "platform/nav/RouteGuide.h"
+#include "platform/nav/RouteIndicator.h"
 
 namespace rs {
 
 void registerNavTypes(ComponentRegistry& registry) {
     registry.add<RoadNetwork>("RoadNetwork");
     registry.add<RouteGuide>("RouteGuide");
+    registry.add<RouteIndicator>("RouteIndicator");
+    registry.add<Minimap>("Minimap");
 }
 
 }  // namespace rs

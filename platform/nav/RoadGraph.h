@@ -19,6 +19,13 @@ public:
 
     int nodeCount() const { return static_cast<int>(nodes_.size()); }
     Vec3 node(int n) const { return nodes_[static_cast<size_t>(n)].position; }
+    // Calls visit(other) for every node one road away from node n.
+    template <class Visit>
+    void forEachNeighbour(int n, Visit visit) const {
+        for (const Road& road : nodes_[static_cast<size_t>(n)].roads) {
+            visit(road.to);
+        }
+    }
     // The node closest to `position`, or -1 when there are none.
     int nearestNode(Vec3 position) const;
 

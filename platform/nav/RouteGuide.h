@@ -49,13 +49,14 @@ public:
     size_t nextWaypointIndex() const { return next_; }
     // Along the route from the traveller, in metres; 0 when not guiding.
     float remainingMetres() const { return remaining_; }
+    // Who is guided, whether or not a destination is: nullptr when nobody is shown.
+    SceneObject* traveller();
 
 protected:
     void update() override;
 
 private:
     RoadNetwork* network();
-    SceneObject* traveller();
     Vec3 destination() const;
     void plan(Vec3 from);
     void follow(Vec3 at);

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Runtime.h"
 #include "platform/core/SceneObject.h"
+#include "platform/log/Log.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/physics/PhysicsTrigger.h"
@@ -231,6 +233,7 @@ void PhysicsWorld::step(double dt) {
     world_->stepSimulation(static_cast<btScalar>(dt), 0);
     ++steps_;
     time_ += dt;
+    keepFinite();
     giveOwnerPoses();
     findOverlaps();
     report();
@@ -494,6 +497,45 @@ void PhysicsWorld::takeOwnerPoses() {
             !(pose.getBasis() == current.getBasis())) {
             current = pose;
             world_->updateSingleAabb(&trigger->bullet());
+        }
+    }
+}
+
+void PhysicsWorld::keepFinite() {
+    auto finite = [](const btVector3& v) {
+        return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
+    };
+    for (PhysicsBody* body : moving_) {
+        if (body->motion() != BodyMotion::Dynamic) {
+            continue;
+        }
+        btRigidBody& rb = body->bullet();
+        const btTransform& t = rb.getWorldTransform();
+        const btMatrix3x3& turn = t.getBasis();
+        if (finite(t.getOrigin()) && finite(turn[0]) && finite(turn[1]) && finite(turn[2]) &&
+            finite(rb.getLinearVelocity()) && finite(rb.getAngularVelocity())) {
+            body->lastFinitePosition_ = fromBullet(t.getOrigin());
+            body->lastFiniteRotation_ = fromBullet(t.getRotation());
+            continue;
+        }
+        btTransform back = toBullet(body->lastFinitePosition_, body->lastFiniteRotation_);
+        rb.setWorldTransform(back);
+        rb.setInterpolationWorldTransform(back);
+        rb.setLinearVelocity(btVector3(0, 0, 0));
+        rb.setAngularVelocity(btVector3(0, 0, 0));
+        rb.setInterpolationLinearVelocity(btVector3(0, 0, 0));
+        rb.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+        rb.clearForces();
+        world_->updateSingleAabb(&rb);
+        if (!body->resetLogged_ && scene_ != nullptr) {
+            body->resetLogged_ = true;
+            std::string which = body->owner() == nullptr
+                                    ? std::string("a body")
+                                    : "the body of '" + body->owner()->path() + "'";
+            scene_->runtime().log().error(which +
+                                          " left the finite numbers (a force or a joint past what "
+                                          "the physics can hold); it is put back where it last "
+                                          "stood, at rest");
         }
     }
 }

@@ -2,10 +2,14 @@
 #include "platform/ui/UiTypes.h"
 
 #include "platform/core/ComponentRegistry.h"
+#include "platform/ui/Anchor.h"
+#include "platform/ui/Backdrop.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/EventTrigger.h"
+#include "platform/ui/Icon.h"
 #include "platform/ui/MovingWidgets.h"
 #include "platform/ui/PauseButton.h"
+#include "platform/ui/SpringBack.h"
 #include "platform/ui/StartActions.h"
 #include "platform/ui/Widgets.h"
 
@@ -22,6 +26,10 @@ void registerUiTypes(ComponentRegistry& registry) {
     registry.add<Scrollbar>("Scrollbar");
     registry.add<StartActions>("StartActions");
     registry.add<PauseButton>("PauseButton");
+    registry.add<Anchor>("Anchor");
+    registry.add<Backdrop>("Backdrop");
+    registry.add<SpringBack>("SpringBack");
+    registry.add<Icon>("Icon");
     registry.add<MovingWidgets>("MovingWidgets");
 }
 

@@ -2,6 +2,7 @@
 #include "platform/ui/Widgets.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/Describe.h"
 
@@ -33,11 +34,16 @@ void Image::describe(Describe<Image>& d) {
         .optional()
         .range(-100000, 100000)
         .bind("fillMethod", &Image::fillMethod)
+        .optional()
+        .bind("blocksPointer", &Image::blocksPointer)
         .optional();
 }
 
+// A fill that is no number keeps the one shown.
 void Image::setFillAmount(float fill) {
-    fillAmount_ = std::clamp(fill, 0.0f, 1.0f);
+    if (!std::isnan(fill)) {
+        fillAmount_ = std::clamp(fill, 0.0f, 1.0f);
+    }
 }
 
 Vec3 Image::screenPointToLocal(float x, float y) const {

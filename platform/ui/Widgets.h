@@ -55,6 +55,9 @@ public:
     Rect rect;
     // How a partial fill is drawn: "horizontal", "vertical" or "radial".
     std::string fillMethod = "horizontal";
+    // A shown image takes the presses on it, so a panel covers what lies behind it; a decoration
+    // (an icon, a badge over a button) lets them through to whatever is under it.
+    bool blocksPointer = true;
 
 private:
     float fillAmount_ = 1;

@@ -60,30 +60,32 @@ void DrivingButtons::start() {
 
 void DrivingButtons::update() {
     showModePanels();
-    bool brakeKey = key("Down") || key("S");
-    bool handbrakeKey = key("Space");
-    bool brakeKeys = brakeKey || handbrakeKey;
-    if (brakeKeys && !brakeKeys_ && override_ != nullptr) {
-        override_->brakePressed();
-    }
-    brakeKeys_ = brakeKeys;
-
-    float throttle = gas_ || key("Up") || key("W") ? 1.0f : 0.0f;
+    float throttle = gas_ ? 1.0f : 0.0f;
     if (override_ != nullptr) {
         throttle = override_->throttleOverride().value_or(throttle);
     }
-    float boost = boost_ || key("Shift") ? 1.0f : 0.0f;
+    float boost = boost_ ? 1.0f : 0.0f;
     throttle = std::clamp(throttle + boost, 0.0f, 1.0f);
 
-    float steer = VehicleController::mobileControlMode() == MobileControlMode::TouchButtons
-                      ? (right_ ? 1.0f : 0.0f) - (left_ ? 1.0f : 0.0f)
-                      : steerAxis_;
-    steer += (key("Right") || key("D") ? 1.0f : 0.0f) - (key("Left") || key("A") ? 1.0f : 0.0f);
+    const Controls& controls = runtime().controls();
+    float steer = 0;
+    switch (VehicleController::mobileControlMode()) {
+        case MobileControlMode::TouchButtons:
+            steer = (right_ ? 1.0f : 0.0f) - (left_ ? 1.0f : 0.0f);
+            break;
+        case MobileControlMode::Tilt:
+            steer = controls.axis("Tilt");
+            break;
+        default:
+            steer = steerAxis_;
+            break;
+    }
+    steer += (key("Right") || key("D") ? 1.0f : 0.0f) - (key("Left") || key("A") ? 1.0f : 0.0f) +
+             controls.axis("Horizontal");
     steer = std::clamp(steer, -1.0f, 1.0f);
 
     if (VehicleController* vehicle = VehicleController::current()) {
-        vehicle->setInputs(throttle, brake_ || brakeKey ? 1.0f : 0.0f, steer,
-                           handbrake_ || handbrakeKey ? 1.0f : 0.0f, boost);
+        vehicle->setInputs(throttle, brake_ ? 1.0f : 0.0f, steer, handbrake_ ? 1.0f : 0.0f, boost);
     }
 }
 

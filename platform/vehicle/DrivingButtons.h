@@ -1,13 +1,14 @@
-// Driving buttons: the on-screen pedals, steering and handbrake, and the keyboard, as the inputs
-// of the current player vehicle, every frame.
+// Driving buttons: the on-screen pedals, steering and handbrake, the steering keys, a gamepad's
+// stick and the tilt sensor, as the inputs of the current player vehicle, every frame.
 //
 // The scene wires the controls' press and release to the operations below (GasDown / GasUp,
 // BrakeDown / BrakeUp, LeftDown / LeftUp, RightDown / RightUp, HandbrakeDown / HandbrakeUp,
-// BoostDown / BoostUp) and an analogue steering control (a wheel, a stick, the tilt sensor) to
-// Steer with its value from -1 (left) to 1 (right). In the touch-button mode the buttons steer; in
-// the other mobile control modes the analogue value does. The controls layer's keys work in every
-// mode: Up or W throttle, Down or S brake, Left or A and Right or D steer, Space handbrake, Shift
-// boost.
+// BoostDown / BoostUp) and an analogue steering control (a wheel, a stick) to Steer with its
+// value from -1 (left) to 1 (right). In the touch-button mode the buttons steer, in the tilt mode
+// the device's tilt ("Tilt"), in the others the analogue value. The pedals' keys are the pedals'
+// own (a KeyShortcut on each), so a key presses a pedal with everything the pedal does; the
+// steering keys (Left or A, Right or D) and a gamepad's stick ("Horizontal") steer in every mode,
+// which is how a machine without a tilt sensor steers in the tilt mode.
 //
 // Every frame: the throttle is the pedal's (held: 1); a ThrottleOverride in the scene may
 // replace it; the boost is added and the sum kept within 0..1; then the vehicle gets throttle,
@@ -61,7 +62,6 @@ private:
     bool gas_ = false, brake_ = false, left_ = false, right_ = false;
     bool handbrake_ = false, boost_ = false;
     float steerAxis_ = 0;
-    bool brakeKeys_ = false;
     int shownMode_ = -1;
 };
 

@@ -1,6 +1,7 @@
 // Player camera: eases after the current vehicle and looks at it.
 #include "platform/vehicle/PlayerCamera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/Describe.h"
@@ -17,10 +18,30 @@ Vec3 cross(Vec3 a, Vec3 b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
-// The rotation that turns the local forward (+z) to `forward`, keeping the local up near +y.
-Quat lookRotation(Vec3 forward) {
+// How long a jolt shakes, and how far the strongest moves the camera.
+constexpr double shakeSeconds = 0.45;
+constexpr float shakeMetres = 0.32f;
+
+// The high chase view's distance and height, as multiples of the chase view's.
+constexpr float highDistance = 1.6f;
+constexpr float highHeight = 2.6f;
+// Metres above the vehicle the top-down view looks down from.
+constexpr float topDownHeight = 38;
+
+Vec3 aheadOf(const SceneObject& car) {
+    Vec3 ahead = car.worldRotation().rotate({0, 0, 1});
+    ahead.y = 0;
+    // Pointing straight up or down, a vehicle has no "ahead"; keep the world's.
+    if (ahead.length() < 1e-3f) {
+        return {0, 0, 1};
+    }
+    return ahead * (1 / ahead.length());
+}
+
+// The rotation that turns the local forward (+z) to `forward`, keeping the local up near `up`.
+Quat lookRotation(Vec3 forward, Vec3 up) {
     Vec3 z = forward * (1 / forward.length());
-    Vec3 x = cross({0, 1, 0}, z);
+    Vec3 x = cross(up, z);
     if (x.length() < 1e-5f) {
         x = {1, 0, 0};
     }
@@ -75,8 +96,25 @@ void PlayerCamera::refocus() {
     if (vehicle == nullptr) {
         return;
     }
-    place(behind(vehicle->object()), lookAt(vehicle->object()));
+    steady_ = behind(vehicle->object());
+    place(steady_, lookAt(vehicle->object()), vehicle->object());
     followed_ = vehicle;
+}
+
+void PlayerCamera::shake(float strength) {
+    strength = std::clamp(strength, 0.0f, 1.0f);
+    if (strength >= shakeOffset() / shakeMetres) {
+        shakeStrength_ = strength;
+        shakeStart_ = runtime().time();
+    }
+}
+
+float PlayerCamera::shakeOffset() const {
+    if (shakeStart_ < 0) {
+        return 0;
+    }
+    const double left = 1 - (runtime().time() - shakeStart_) / shakeSeconds;
+    return left <= 0 ? 0 : shakeMetres * shakeStrength_ * static_cast<float>(left * left);
 }
 
 void PlayerCamera::lateUpdate() {
@@ -88,31 +126,51 @@ void PlayerCamera::lateUpdate() {
         refocus();
         return;
     }
+    if (followed_ != vehicle) {
+        steady_ = object().worldPosition();
+    }
     followed_ = vehicle;
     float share = 1 - std::exp(-followRate * static_cast<float>(runtime().deltaTime()));
-    Vec3 now = object().worldPosition();
-    place(now + (behind(vehicle->object()) - now) * share, lookAt(vehicle->object()));
+    steady_ = steady_ + (behind(vehicle->object()) - steady_) * share;
+    place(steady_, lookAt(vehicle->object()), vehicle->object());
 }
 
 Vec3 PlayerCamera::behind(const SceneObject& car) const {
-    Vec3 ahead = car.worldRotation().rotate({0, 0, 1});
-    ahead.y = 0;
-    // Pointing straight up or down, a vehicle has no "behind"; keep the world's.
-    if (ahead.length() < 1e-3f) {
-        ahead = {0, 0, 1};
+    const Vec3 ahead = aheadOf(car);
+    switch (view_) {
+        case View::HighChase:
+            return car.worldPosition() - ahead * (distance * highDistance) +
+                   Vec3{0, height * highHeight, 0};
+        case View::TopDown:
+            // A hair behind, so the view keeps its up along the vehicle's nose.
+            return car.worldPosition() - ahead * 0.01f + Vec3{0, topDownHeight, 0};
+        case View::Chase:
+            break;
     }
-    return car.worldPosition() - ahead * (distance / ahead.length()) + Vec3{0, height, 0};
+    return car.worldPosition() - ahead * distance + Vec3{0, height, 0};
 }
 
 Vec3 PlayerCamera::lookAt(const SceneObject& car) const {
-    return car.worldPosition() + Vec3{0, lookHeight, 0};
+    return car.worldPosition() + Vec3{0, view_ == View::TopDown ? 0 : lookHeight, 0};
 }
 
-void PlayerCamera::place(Vec3 position, Vec3 target) {
-    object().setWorldPosition(position);
-    if ((target - position).length() > 1e-4f) {
-        object().setWorldRotation(lookRotation(target - position));
+void PlayerCamera::place(Vec3 position, Vec3 target, const SceneObject& car) {
+    // The jolt sways the camera side to side and bobs it, fast at first, dying away.
+    const float offset = shakeOffset();
+    if (offset > 0) {
+        const auto t = static_cast<float>(runtime().time() - shakeStart_);
+        position =
+            position + Vec3{std::sin(t * 71.0f) * offset, std::sin(t * 53.0f + 1.3f) * offset,
+                            std::sin(t * 61.0f + 2.1f) * offset * 0.5f};
     }
+    object().setWorldPosition(position);
+    const Vec3 look = target - position;
+    if (look.length() <= 1e-4f) {
+        return;
+    }
+    // Looking down, the vehicle's nose is the view's up; otherwise the sky is.
+    const bool down = std::abs(look.y) > 0.98f * look.length();
+    object().setWorldRotation(lookRotation(look, down ? aheadOf(car) : Vec3{0, 1, 0}));
 }
 
 }  // namespace rs

@@ -1,7 +1,9 @@
-// Player camera: on the driving camera's object, it follows the package's current vehicle from
-// behind and above, easing after it. refocus() puts it straight back behind the vehicle; with
-// autoFocus on the package does that itself when the current vehicle changes and when a trailer
-// is released.
+// Player camera: on the driving camera's object, it follows the package's current vehicle,
+// easing after it, in one of three views: the chase view behind and above it, a high chase view
+// further back and higher, and a top-down view looking straight down with the vehicle's nose at
+// the top of the screen. refocus() puts it straight back where it belongs; with autoFocus on the
+// package does that itself when the current vehicle changes and when a trailer is released.
+// shake() jolts the view for a moment, as a knock against a wall does.
 #pragma once
 
 #include "platform/core/Component.h"
@@ -26,7 +28,19 @@ public:
     float followRate = 4;
     bool autoFocus = true;
 
-    // Straight behind the current vehicle, now.
+    enum class View { Chase, HighChase, TopDown };
+    static constexpr int viewCount = 3;
+    View view() const { return view_; }
+    // The camera eases to the new view.
+    void setView(View view) { view_ = view; }
+
+    // A jolt of `strength` 0..1 that dies away within half a second; a stronger one replaces a
+    // weaker one still shaking.
+    void shake(float strength);
+    // How far the jolt moves the camera now, in metres.
+    float shakeOffset() const;
+
+    // Straight where it belongs behind (or above) the current vehicle, now.
     void refocus();
     // The active player camera of the scene, if its auto-focus is on, re-focuses.
     static void autoRefocus(const Component& from);
@@ -35,12 +49,18 @@ protected:
     void lateUpdate() override;
 
 private:
-    // Where the camera belongs behind `car`, and what it looks at.
+    // Where the camera belongs for `car` in the current view, and what it looks at.
     Vec3 behind(const SceneObject& car) const;
     Vec3 lookAt(const SceneObject& car) const;
-    void place(Vec3 position, Vec3 target);
+    // Stands at `position` (shaken) and looks at `target`.
+    void place(Vec3 position, Vec3 target, const SceneObject& car);
 
     const VehicleController* followed_ = nullptr;
+    View view_ = View::Chase;
+    // Where the eased camera stands before any shake.
+    Vec3 steady_;
+    float shakeStrength_ = 0;
+    double shakeStart_ = -1;
 };
 
 }  // namespace rs

@@ -56,7 +56,8 @@ void VehicleController::describe(Describe<VehicleController>& d) {
         .bind("engineOnAtStart", &VehicleController::engineOnAtStart)
         .optional()
         .op("GearUp", &VehicleController::shiftUp)
-        .op("GearDown", &VehicleController::shiftDown);
+        .op("GearDown", &VehicleController::shiftDown)
+        .op("Reverse", &VehicleController::selectReverse);
 }
 
 VehicleController* VehicleController::current() {
@@ -127,6 +128,11 @@ void VehicleController::setSemiAutomatic(bool on) {
     }
 }
 
+float VehicleController::takeImpact() {
+    VehicleDynamics* d = dynamics();
+    return d == nullptr ? 0.0f : d->takeImpact();
+}
+
 int VehicleController::gear() {
     VehicleDynamics* d = dynamics();
     return d == nullptr ? 1 : d->gear();
@@ -135,6 +141,12 @@ int VehicleController::gear() {
 void VehicleController::shiftUp() {
     if (VehicleDynamics* d = dynamics()) {
         d->shiftUp();
+    }
+}
+
+void VehicleController::selectReverse() {
+    if (gear() == 1) {
+        shiftDown();
     }
 }
 

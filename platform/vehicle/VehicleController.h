@@ -54,6 +54,9 @@ public:
     float speedKmh();
     float forwardSpeedKmh();
 
+    // The hardest knock since the last call (VehicleDynamics::takeImpact), in m/s.
+    float takeImpact();
+
     bool engineRunning();
     // Nothing while the engine runs; otherwise it cranks for the tuning's start-up seconds of
     // game time, then runs.
@@ -67,6 +70,9 @@ public:
     int gear();
     void shiftUp();
     void shiftDown();
+    // Reverse, as gear down from first engages it (at walking pace, in the semi-automatic box);
+    // from any other gear it does nothing, so a press at speed never drops a gear.
+    void selectReverse();
 
     // What the driver does, until the next call: throttle, brake and handbrake 0..1, steer -1
     // (left) .. 1 (right), boost 0..1. A vehicle that is not drivable ignores it.

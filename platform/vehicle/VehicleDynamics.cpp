@@ -28,6 +28,9 @@ constexpr float steerHalvingSpeed = 20.0f;
 constexpr float standstill = 0.5f;
 constexpr float turnAroundSeconds = 0.5f;
 constexpr float walkingPace = 1.4f;
+// m/s^2: about two and a half g, more than full brakes on dry tarmac give, so only a knock
+// changes the speed this fast.
+constexpr float knockDeceleration = 25.0f;
 // Shift points as fractions of the gear's top speed.
 constexpr float autoUpshift = 0.9f, autoDownshift = 0.45f;
 constexpr float semiUpshift = 0.97f, semiDownshift = 0.25f;
@@ -117,7 +120,7 @@ void VehicleSpec::describe(Describe<VehicleSpec>& d) {
     d.bind("wheelRadius", &VehicleSpec::wheelRadius).optional().range(0.1, 2);
     d.bind("axleHeight", &VehicleSpec::axleHeight).optional().range(-3, 3);
     d.bind("axleShift", &VehicleSpec::axleShift).optional().range(-10, 10);
-    d.bind("suspensionDistance", &VehicleSpec::suspensionDistance).optional().range(0, 2);
+    d.bind("suspensionDistance", &VehicleSpec::suspensionDistance).optional().range(0.05, 0.6);
     d.bind("suspensionStiffness", &VehicleSpec::suspensionStiffness).optional().range(1, 1000);
     d.bind("suspensionDamping", &VehicleSpec::suspensionDamping).optional().range(0, 10);
     d.bind("grip", &VehicleSpec::grip).optional().range(0.05, 10);
@@ -292,7 +295,22 @@ float VehicleDynamics::steerAngle() const {
 }
 
 void VehicleDynamics::fixedStep(float dt) {
+    const Vec3 before = velocity_;
     velocity_ = fromBullet(chassis_.bullet().getLinearVelocity());
+    // A chassis its world put back after it left the finite numbers leaves its wheels' spin
+    // behind; they start again from still.
+    for (int i = 0; i < wheelCount; ++i) {
+        btWheelInfo& wheel = action_->vehicle_.getWheelInfo(i);
+        if (!std::isfinite(wheel.m_rotation) || !std::isfinite(wheel.m_deltaRotation)) {
+            wheel.m_rotation = 0;
+            wheel.m_deltaRotation = 0;
+        }
+    }
+    // Along the ground only: a body settling on its springs or landing from a kerb is no knock.
+    const float change = std::hypot(velocity_.x - before.x, velocity_.z - before.z);
+    if (dt > 0 && change / dt > knockDeceleration) {
+        impact_ = std::max(impact_, change);
+    }
     runStarter(dt);
     float forward = forwardSpeedKmh() / kmhPerMs;
     chooseGear(forward, dt);

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <memory>
+#include <utility>
 
 #include "platform/core/Types.h"
 
@@ -106,6 +107,11 @@ public:
     // Along the body's forward axis, in km/h: negative while rolling backwards.
     float forwardSpeedKmh() const;
 
+    // The hardest knock since the last call, as the change of speed it made in one step (m/s):
+    // the body slowed or turned faster than brakes and tyres can, against a wall, a kerb, another
+    // body. 0 when there was none.
+    float takeImpact() { return std::exchange(impact_, 0.0f); }
+
     bool engineRunning() const { return running_; }
     bool engineStarting() const { return crankLeft_ > 0; }
     // Nothing while the engine runs or cranks; otherwise it cranks for the tuning's start-up
@@ -155,6 +161,7 @@ private:
 
     DriveInputs inputs_;
     Vec3 velocity_;
+    float impact_ = 0;
     bool running_ = true;
     float crankLeft_ = 0;
     GearMode gearMode_ = GearMode::Automatic;

@@ -1,32 +1,28 @@
-// The 1280 x 720 reference canvas the layout is written in, stretched over the window.
+// The canvas the layout is written in, on the screen: the widgets' canvas layout (one scale for
+// both axes, the spare side grown) and the step from canvas pixels to screen pixels.
 #pragma once
 
-#include <algorithm>
-
 #include "platform/core/Types.h"
+#include "platform/ui/CanvasLayout.h"
 
 namespace rs {
 
 struct Canvas {
-    static constexpr float referenceWidth = 1280;
-    static constexpr float referenceHeight = 720;
+    CanvasLayout layout;
 
-    float scaleX = 1;
-    float scaleY = 1;
-
-    // Positions and sizes stretch with each side of the window, so panels that cover the canvas
-    // cover any window; text and corners grow with the smaller side and never distort.
     static Canvas of(int width, int height) {
-        return {static_cast<float>(width) / referenceWidth,
-                static_cast<float>(height) / referenceHeight};
+        return {CanvasLayout::forScreen(static_cast<float>(width), static_cast<float>(height))};
     }
-    float uiScale() const { return std::min(scaleX, scaleY); }
+    // Screen pixels per canvas pixel: text, corners and sizes all grow by it alike.
+    float uiScale() const { return layout.scale; }
 
+    // A rect already placed on the canvas (CanvasLayout::place), in screen pixels.
     Rect toScreen(const Rect& r) const {
-        return {r.x * scaleX, r.y * scaleY, r.w * scaleX, r.h * scaleY};
+        const float s = layout.scale;
+        return {r.x * s, r.y * s, r.w * s, r.h * s};
     }
-    float referenceX(float screenX) const { return screenX / scaleX; }
-    float referenceY(float screenY) const { return screenY / scaleY; }
+    float canvasX(float screenX) const { return screenX / layout.scale; }
+    float canvasY(float screenY) const { return screenY / layout.scale; }
 };
 
 }  // namespace rs

@@ -187,6 +187,24 @@ void wheel(MeshData& mesh) {
     }
 }
 
+// Flat strips and an arrow on the ground. The sides are thinner in the square than the ends
+// because a bay is long: scaled to a 3 x 8 m slot, every line is about 15 cm wide.
+void bay(MeshWriter& w) {
+    const glm::vec3 up{0, 1, 0};
+    auto patch = [&](float x0, float z0, float x1, float z1) {
+        w.quad(w.vertex({x0, 0, z0}, up, 0, 0), w.vertex({x1, 0, z0}, up, 1, 0),
+               w.vertex({x1, 0, z1}, up, 1, 1), w.vertex({x0, 0, z1}, up, 0, 1), up);
+    };
+    const float side = 0.05f, end = 0.02f;
+    patch(-0.5f, -0.5f, -0.5f + side, 0.5f);
+    patch(0.5f - side, -0.5f, 0.5f, 0.5f);
+    patch(-0.5f + side, -0.5f, 0.5f - side, -0.5f + end);
+    patch(-0.5f + side, 0.5f - end, 0.5f - side, 0.5f);
+    patch(-0.03f, -0.18f, 0.03f, 0.08f);
+    w.triangle(w.vertex({-0.16f, 0, 0.08f}, up, 0, 0), w.vertex({0.16f, 0, 0.08f}, up, 1, 0),
+               w.vertex({0, 0, 0.28f}, up, 0.5f, 1), up);
+}
+
 }  // namespace
 
 std::optional<PrimitiveShape> primitiveShape(std::string_view name) {
@@ -204,6 +222,9 @@ std::optional<PrimitiveShape> primitiveShape(std::string_view name) {
     }
     if (name == "wheel") {
         return PrimitiveShape::Wheel;
+    }
+    if (name == "bay") {
+        return PrimitiveShape::Bay;
     }
     return std::nullopt;
 }
@@ -226,6 +247,9 @@ MeshData buildPrimitive(PrimitiveShape shape) {
             break;
         case PrimitiveShape::Wheel:
             wheel(mesh);
+            break;
+        case PrimitiveShape::Bay:
+            bay(w);
             break;
     }
     return mesh;

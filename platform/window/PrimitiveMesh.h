@@ -12,8 +12,8 @@
 
 namespace rs {
 
-enum class PrimitiveShape { Box, Cylinder, Sphere, Plane, Wheel };
-inline constexpr int primitiveShapeCount = 5;
+enum class PrimitiveShape { Box, Cylinder, Sphere, Plane, Wheel, Bay };
+inline constexpr int primitiveShapeCount = 6;
 
 struct MeshVertex {
     glm::vec3 position;
@@ -30,12 +30,13 @@ struct MeshData {
     std::vector<std::uint16_t> indices;
 };
 
-// "box", "cylinder", "sphere", "plane" or "wheel"; nothing for any other name.
+// "box", "cylinder", "sphere", "plane", "wheel" or "bay"; nothing for any other name.
 std::optional<PrimitiveShape> primitiveShape(std::string_view name);
 
 // Unit sizes, centred on the origin, which a MeshRenderer's size then scales: a 1 m cube; a
 // cylinder 1 m across and 1 m tall along y; a sphere 1 m across; a 1 m square plane in x-z
-// facing up; a wheel 1 m across and 1 m wide turning about x (tyre, sidewalls, rim and spokes).
+// facing up; a wheel 1 m across and 1 m wide turning about x (tyre, sidewalls, rim and spokes); a
+// parking bay painted on a 1 m square in x-z, facing up: its outline and an arrow pointing to +z.
 MeshData buildPrimitive(PrimitiveShape shape);
 
 }  // namespace rs

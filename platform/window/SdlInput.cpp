@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "platform/input/Controls.h"
-#include "platform/window/Canvas.h"
 #include "platform/window/TextEditing.h"
 
 namespace rs {
@@ -63,19 +63,36 @@ const char* keyName(SDL_Keycode key) {
     }
 }
 
-// How far a trigger or the stick must go before it counts as the key it stands for.
+// How far a trigger must go before it counts as the key it stands for.
 constexpr int padThreshold = 10000;
+// How far the stick leans before it steers at all.
+constexpr int stickDeadZone = 5000;
 
 }  // namespace
 
 SdlInput::SdlInput() {
     // Touches arrive as touches only; SDL's mouse copies of them would press everything twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    // Tilt steering reads the device's accelerometer where it has one (a phone, a tablet).
+    if (SDL_InitSubSystem(SDL_INIT_SENSOR) == 0) {
+        sensorStarted_ = true;
+        for (int i = 0; i < SDL_NumSensors() && tilt_ == nullptr; ++i) {
+            if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) {
+                tilt_ = SDL_SensorOpen(i);
+            }
+        }
+    }
 }
 
 SdlInput::~SdlInput() {
     for (SDL_GameController* pad : pads_) {
         SDL_GameControllerClose(pad);
+    }
+    if (tilt_ != nullptr) {
+        SDL_SensorClose(tilt_);
+    }
+    if (sensorStarted_) {
+        SDL_QuitSubSystem(SDL_INIT_SENSOR);
     }
 }
 
@@ -104,46 +121,87 @@ void SdlInput::setHeld(Controls& controls, const char* name, bool keyboard, bool
 }
 
 void SdlInput::readGamepads(Controls& controls) {
-    bool throttle = false, brake = false, left = false, right = false;
-    bool handbrake = false, horn = false, engine = false, speedFix = false;
+    // What each of a gamepad's controls presses: the keys the game's controls answer to.
+    struct PadKey {
+        const char* key;
+        bool down;
+    };
+    std::array<PadKey, 14> held{{{"Up", false},
+                                 {"Down", false},
+                                 {"Left", false},
+                                 {"Right", false},
+                                 {"Space", false},
+                                 {"H", false},
+                                 {"E", false},
+                                 {"C", false},
+                                 {"Q", false},
+                                 {"Z", false},
+                                 {"R", false},
+                                 {"Shift", false},
+                                 {"Escape", false},
+                                 {"V", false}}};
+    float stick = 0;
     for (SDL_GameController* pad : pads_) {
         auto axis = [pad](SDL_GameControllerAxis a) { return SDL_GameControllerGetAxis(pad, a); };
         auto button = [pad](SDL_GameControllerButton b) {
             return SDL_GameControllerGetButton(pad, b) != 0;
         };
-        throttle = throttle || axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > padThreshold;
-        brake = brake || axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT) > padThreshold;
-        left = left || axis(SDL_CONTROLLER_AXIS_LEFTX) < -padThreshold ||
-               button(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
-        right = right || axis(SDL_CONTROLLER_AXIS_LEFTX) > padThreshold ||
-                button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
-        handbrake = handbrake || button(SDL_CONTROLLER_BUTTON_A);
-        horn = horn || button(SDL_CONTROLLER_BUTTON_Y);
-        engine = engine || button(SDL_CONTROLLER_BUTTON_X);
-        speedFix = speedFix || button(SDL_CONTROLLER_BUTTON_B);
+        const bool pressed[held.size()] = {axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > padThreshold,
+                                           axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT) > padThreshold,
+                                           button(SDL_CONTROLLER_BUTTON_DPAD_LEFT),
+                                           button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT),
+                                           button(SDL_CONTROLLER_BUTTON_A),
+                                           button(SDL_CONTROLLER_BUTTON_Y),
+                                           button(SDL_CONTROLLER_BUTTON_X),
+                                           button(SDL_CONTROLLER_BUTTON_B),
+                                           button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER),
+                                           button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER),
+                                           button(SDL_CONTROLLER_BUTTON_DPAD_DOWN),
+                                           button(SDL_CONTROLLER_BUTTON_LEFTSTICK),
+                                           button(SDL_CONTROLLER_BUTTON_START),
+                                           button(SDL_CONTROLLER_BUTTON_BACK)};
+        for (size_t i = 0; i < held.size(); ++i) {
+            held[i].down = held[i].down || pressed[i];
+        }
+        // The stick steers by how far it leans; a rest position a little off centre does not.
+        const float x = static_cast<float>(axis(SDL_CONTROLLER_AXIS_LEFTX)) / 32767.0f;
+        if (std::abs(x) > std::abs(stick)) {
+            stick = x;
+        }
     }
-    setHeld(controls, "Up", false, throttle);
-    setHeld(controls, "Down", false, brake);
-    setHeld(controls, "Left", false, left);
-    setHeld(controls, "Right", false, right);
-    setHeld(controls, "Space", false, handbrake);
-    setHeld(controls, "H", false, horn);
-    setHeld(controls, "E", false, engine);
-    setHeld(controls, "C", false, speedFix);
+    for (const PadKey& k : held) {
+        setHeld(controls, k.key, false, k.down);
+    }
+    const float dead = static_cast<float>(stickDeadZone) / 32767.0f;
+    const float lean = std::abs(stick) <= dead
+                           ? 0.0f
+                           : std::copysign((std::abs(stick) - dead) / (1 - dead), stick);
+    controls.stick(std::clamp(lean, -1.0f, 1.0f));
+}
+
+void SdlInput::readTilt(Controls& controls) {
+    if (tilt_ == nullptr) {
+        return;
+    }
+    float g[3] = {0, 0, 0};
+    if (SDL_SensorGetData(tilt_, g, 3) != 0) {
+        return;
+    }
+    // Held sideways as a phone is for driving, the device's long (y) axis points left and right;
+    // tipping it about 35 degrees that way is a full turn of the wheel.
+    controls.tilt(std::clamp(-g[1] / (SDL_STANDARD_GRAVITY * 0.57f), -1.0f, 1.0f));
 }
 
 WindowRequests SdlInput::pump(SDL_Window* window, Controls& controls, TextEditing& editing) {
     WindowRequests requests;
     int windowWidth = 1, windowHeight = 1;
     SDL_GetWindowSize(window, &windowWidth, &windowHeight);
-    auto refX = [&](int x) {
-        return static_cast<float>(x) * Canvas::referenceWidth /
-               static_cast<float>(std::max(windowWidth, 1));
-    };
-    auto refY = [&](int y) {
-        return static_cast<float>(y) * Canvas::referenceHeight /
-               static_cast<float>(std::max(windowHeight, 1));
-    };
+    controls.setScreen(static_cast<float>(windowWidth), static_cast<float>(windowHeight));
+    // Window points to canvas pixels; fingers come as shares of the window's width and height.
+    auto refX = [&](int x) { return static_cast<float>(x) / controls.layout().scale; };
+    auto refY = [&](int y) { return static_cast<float>(y) / controls.layout().scale; };
+    auto fingerX = [&](float x) { return x * controls.layout().width; };
+    auto fingerY = [&](float y) { return y * controls.layout().height; };
     SDL_Event e;
     while (SDL_PollEvent(&e) != 0) {
         switch (e.type) {
@@ -154,8 +212,8 @@ WindowRequests SdlInput::pump(SDL_Window* window, Controls& controls, TextEditin
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     requests.pause = true;
                 } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                    windowWidth = e.window.data1;
-                    windowHeight = e.window.data2;
+                    controls.setScreen(static_cast<float>(e.window.data1),
+                                       static_cast<float>(e.window.data2));
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN:
@@ -187,20 +245,17 @@ WindowRequests SdlInput::pump(SDL_Window* window, Controls& controls, TextEditin
                 break;
             case SDL_FINGERDOWN:
                 editing.pointerPressed(controls);
-                controls.pointerDown(fingerSlot(e.tfinger.fingerId),
-                                     e.tfinger.x * Canvas::referenceWidth,
-                                     e.tfinger.y * Canvas::referenceHeight);
+                controls.pointerDown(fingerSlot(e.tfinger.fingerId), fingerX(e.tfinger.x),
+                                     fingerY(e.tfinger.y));
                 break;
             case SDL_FINGERMOTION:
-                controls.pointerMove(fingerSlot(e.tfinger.fingerId),
-                                     e.tfinger.x * Canvas::referenceWidth,
-                                     e.tfinger.y * Canvas::referenceHeight);
+                controls.pointerMove(fingerSlot(e.tfinger.fingerId), fingerX(e.tfinger.x),
+                                     fingerY(e.tfinger.y));
                 break;
             case SDL_FINGERUP: {
                 const int slot = fingerSlot(e.tfinger.fingerId);
                 fingers_.erase(e.tfinger.fingerId);
-                controls.pointerUp(slot, e.tfinger.x * Canvas::referenceWidth,
-                                   e.tfinger.y * Canvas::referenceHeight);
+                controls.pointerUp(slot, fingerX(e.tfinger.x), fingerY(e.tfinger.y));
                 break;
             }
             case SDL_TEXTINPUT:
@@ -228,9 +283,6 @@ WindowRequests SdlInput::pump(SDL_Window* window, Controls& controls, TextEditin
                 if (e.key.repeat != 0) {
                     break;
                 }
-                if (down && key == SDLK_ESCAPE) {
-                    requests.pause = true;
-                }
                 if (const char* name = keyName(key)) {
                     setHeld(controls, name, true, down);
                 }
@@ -252,6 +304,7 @@ WindowRequests SdlInput::pump(SDL_Window* window, Controls& controls, TextEditin
         }
     }
     readGamepads(controls);
+    readTilt(controls);
     if (editing.editing() != (SDL_IsTextInputActive() == SDL_TRUE)) {
         editing.editing() ? SDL_StartTextInput() : SDL_StopTextInput();
     }

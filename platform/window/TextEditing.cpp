@@ -5,6 +5,7 @@
 
 #include "platform/core/Scene.h"
 #include "platform/input/Controls.h"
+#include "platform/text/Utf8.h"
 #include "platform/ui/Controls.h"
 
 namespace rs {
@@ -37,6 +38,7 @@ void TextEditing::afterFrame(const Scene& scene) {
         if (const InputField* field = focusedField(*root)) {
             path_ = field->object().path();
             text_ = before_ = field->text();
+            limit_ = field->characterLimit;
             return;
         }
     }
@@ -49,6 +51,10 @@ bool TextEditing::isEditing(const SceneObject& field) const {
 void TextEditing::type(std::string_view typed) {
     if (editing()) {
         text_ += typed;
+        // The field keeps no more than its limit, so what the window shows never runs past it.
+        if (limit_ > 0) {
+            text_ = utf8::prefix(text_, static_cast<size_t>(limit_));
+        }
     }
 }
 

@@ -36,6 +36,7 @@ private:
     std::string path_;
     std::string text_;
     std::string before_;
+    int limit_ = 0;
 };
 
 }  // namespace rs

@@ -13,6 +13,8 @@
 #include "platform/core/Scene.h"
 #include "platform/input/Controls.h"
 #include "platform/text/Utf8.h"
+#include "platform/ui/Anchor.h"
+#include "platform/ui/Backdrop.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Widgets.h"
 #include "platform/window/Digest.h"
@@ -23,9 +25,14 @@ namespace rs {
 namespace {
 
 // A text from outside (a plate typed or edited into the save) is drawn on one line and never
-// handed to the font as invalid UTF-8.
-std::string shownText(const std::string& text) {
-    return utf8::isPrintable(text) ? text : utf8::printable(text);
+// handed to the font as invalid UTF-8. A printable text is drawn as it is, so a frame of labels
+// copies none of them.
+const std::string& shownText(const std::string& text, std::string& printable) {
+    if (utf8::isPrintable(text)) {
+        return text;
+    }
+    printable = utf8::printable(text);
+    return printable;
 }
 
 constexpr float pi = 3.14159265358979f;
@@ -217,7 +224,7 @@ void WidgetPainter::layOut(const Scene& scene, int width, int height, const Cont
     painted_.clear();
     list_->PushClipRect(ImVec2(0, 0), io.DisplaySize, false);
     for (const auto& root : scene.roots()) {
-        paint(*root);
+        paint(*root, AnchorPoint::TopLeft);
     }
     list_->PopClipRect();
     ImGui::End();
@@ -234,6 +241,8 @@ void WidgetPainter::record(const SceneObject& object, int vertexStart, int index
     }
     PaintedObject& p = painted_.emplace_back();
     p.object = &object;
+    p.firstIndex = static_cast<unsigned>(indexStart);
+    p.indexCount = static_cast<unsigned>(list_->IdxBuffer.Size - indexStart);
     std::uint64_t digest = digestSeed;
     float x0 = FLT_MAX, y0 = FLT_MAX, x1 = -FLT_MAX, y1 = -FLT_MAX;
     for (int i = vertexStart; i < vertexEnd; ++i) {
@@ -262,9 +271,18 @@ void WidgetPainter::record(const SceneObject& object, int vertexStart, int index
                 static_cast<int>(std::ceil(x1)) + 1, static_cast<int>(std::ceil(y1)) + 1};
 }
 
-void WidgetPainter::paint(const SceneObject& object) {
+void WidgetPainter::paint(const SceneObject& object, AnchorPoint inherited) {
     if (!object.activeSelf()) {
         return;
+    }
+    const AnchorPoint anchor = Anchor::own(object, inherited);
+    anchor_ = anchor;
+    const int vertexStart = list_->VtxBuffer.Size;
+    const int indexStart = list_->IdxBuffer.Size;
+    const int commandStart = list_->CmdBuffer.Size - 1;
+    if (const auto* backdrop = object.getComponent<Backdrop>();
+        backdrop != nullptr && backdrop->enabled()) {
+        paintBackdrop(backdrop->color);
     }
     State state;
     if (const auto* control = object.getComponent<Selectable>();
@@ -282,9 +300,6 @@ void WidgetPainter::paint(const SceneObject& object) {
         state.hovered = controls_->hovered(object);
         state.pressed = controls_->pressed(object);
     }
-    const int vertexStart = list_->VtxBuffer.Size;
-    const int indexStart = list_->IdxBuffer.Size;
-    const int commandStart = list_->CmdBuffer.Size - 1;
     const Image* image = nullptr;
     for (const auto& component : object.components()) {
         if (!component->enabled()) {
@@ -293,6 +308,8 @@ void WidgetPainter::paint(const SceneObject& object) {
         if (const auto* i = dynamic_cast<const Image*>(component.get())) {
             paintImage(*i, state);
             image = image != nullptr ? image : i;
+        } else if (const auto* vector = dynamic_cast<const VectorWidget*>(component.get())) {
+            paintVector(*vector);
         } else if (const auto* text = dynamic_cast<const Text*>(component.get())) {
             if (text->rect.w <= 0 && text->rect.h <= 0) {
                 paintWorldText(*text);
@@ -306,18 +323,60 @@ void WidgetPainter::paint(const SceneObject& object) {
     }
     record(object, vertexStart, indexStart, commandStart);
     for (const auto& child : object.children()) {
-        paint(*child);
+        paint(*child, anchor);
     }
 }
 
+void WidgetPainter::paintVector(const VectorWidget& widget) {
+    const Rect clip = screenRect(widget.rect);
+    if (clip.w <= 0 || clip.h <= 0) {
+        return;
+    }
+    shapes_.clear();
+    widget.draw(shapes_);
+    const float s = canvas_.uiScale();
+    const float dx = canvas_.layout.shiftX(anchor_), dy = canvas_.layout.shiftY(anchor_);
+    list_->PushClipRect(ImVec2(clip.x, clip.y), ImVec2(clip.x + clip.w, clip.y + clip.h), true);
+    for (const ShapeList::Shape& shape : shapes_.shapes()) {
+        screenPoints_.clear();
+        for (const Point2& p : shapes_.pointsOf(shape)) {
+            screenPoints_.push_back(ImVec2((p.x + dx) * s, (p.y + dy) * s));
+        }
+        const int count = static_cast<int>(screenPoints_.size());
+        if (count == 0) {
+            continue;
+        }
+        const ImU32 color = rgba(shape.color);
+        switch (shape.kind) {
+            case ShapeList::Kind::Line:
+                list_->AddPolyline(screenPoints_.data(), count, color,
+                                   shape.closed ? ImDrawFlags_Closed : ImDrawFlags_None,
+                                   std::max(1.0f, shape.size * s));
+                break;
+            case ShapeList::Kind::Fill:
+                list_->AddConvexPolyFilled(screenPoints_.data(), count, color);
+                break;
+            case ShapeList::Kind::Disc:
+                list_->AddCircleFilled(screenPoints_[0], std::max(1.0f, shape.size * s), color);
+                break;
+        }
+    }
+    list_->PopClipRect();
+}
+
+void WidgetPainter::paintBackdrop(const Color& color) {
+    list_->AddRectFilled(
+        ImVec2(0, 0), ImVec2(static_cast<float>(width_), static_cast<float>(height_)), rgba(color));
+}
+
 void WidgetPainter::paintImage(const Image& image, const State& state) {
-    const Rect r = canvas_.toScreen(image.rect);
+    const Rect r = screenRect(image.rect);
     if (r.w <= 0 || r.h <= 0) {
         return;
     }
     const float s = canvas_.uiScale();
-    const bool coversCanvas =
-        image.rect.w >= Canvas::referenceWidth - 1 && image.rect.h >= Canvas::referenceHeight - 1;
+    const bool coversCanvas = image.rect.w >= CanvasLayout::referenceWidth - 1 &&
+                              image.rect.h >= CanvasLayout::referenceHeight - 1;
     const bool button = state.pressable;
     const float rounding =
         coversCanvas ? 0 : std::min({r.h * (button ? 0.32f : 0.5f), r.w * 0.5f, 22 * s});
@@ -389,7 +448,7 @@ void WidgetPainter::paintImage(const Image& image, const State& state) {
 
 void WidgetPainter::paintControl(const SceneObject& object, const State& state,
                                  const Image* image) {
-    const Rect r = canvas_.toScreen(state.control->rect);
+    const Rect r = screenRect(state.control->rect);
     if (r.w <= 0 || r.h <= 0) {
         return;
     }
@@ -464,7 +523,7 @@ void WidgetPainter::paintControl(const SceneObject& object, const State& state,
         const Color box = image != nullptr ? image->color : Color{0.97f, 0.97f, 0.98f, 1};
         const bool lightBox = box.r * 0.3f + box.g * 0.59f + box.b * 0.11f > 0.5f;
         const Color ink = lightBox ? Color{0.08f, 0.09f, 0.12f, dim} : Color{1, 1, 1, dim};
-        const float pad = 12 / canvas_.scaleX * s;
+        const float pad = 12;
         Rect inside = state.control->rect;
         inside.x += pad;
         inside.w -= 2 * pad;
@@ -479,7 +538,7 @@ void WidgetPainter::paintControl(const SceneObject& object, const State& state,
         if (editing && std::fmod(ImGui::GetTime(), 1.0) < 0.5) {
             const Font& font = fontFor(size * s);
             const float width = font.font->CalcTextSizeA(size * s, FLT_MAX, 0, shown.c_str()).x;
-            const float x = canvas_.toScreen(inside).x + width + 2 * s;
+            const float x = screenRect(inside).x + width + 2 * s;
             list_->AddLine(ImVec2(x, r.y + r.h * 0.22f), ImVec2(x, r.y + r.h * 0.78f), rgba(ink),
                            std::max(1.5f, 2 * s));
         }
@@ -491,8 +550,8 @@ void WidgetPainter::paintText(const std::string& label, const Rect& rect, const 
     if (label.empty() || color.a <= 0) {
         return;
     }
-    const std::string text = shownText(label);
-    const Rect r = canvas_.toScreen(rect);
+    const std::string& text = shownText(label, printable_);
+    const Rect r = screenRect(rect);
     const float pixels = fontSize * canvas_.uiScale();
     const Font& font = fontFor(pixels);
     const char* begin = text.c_str();
@@ -510,9 +569,20 @@ void WidgetPainter::paintText(const std::string& label, const Rect& rect, const 
         x = r.x + r.w - size.x;
     }
     const ImVec2 at{std::round(x), std::round(r.y + (r.h - size.y) / 2)};
+    // A thin outline in the opposite shade and a soft drop shadow keep a label readable over
+    // any part of the city: light text on a bright sky, dark text on a dark button.
+    const bool light = color.r * 0.3f + color.g * 0.59f + color.b * 0.11f > 0.45f;
+    const ImU32 rim = light ? IM_COL32(0, 0, 0, static_cast<int>(150 * color.a))
+                            : IM_COL32(255, 255, 255, static_cast<int>(120 * color.a));
+    const float edge = std::max(1.0f, std::round(1.2f * canvas_.uiScale()));
     const float drop = std::max(1.0f, 2 * canvas_.uiScale());
-    list_->AddText(font.font, pixels, ImVec2(at.x, at.y + drop),
-                   IM_COL32(0, 0, 0, static_cast<int>(110 * color.a)), begin, end, wrap);
+    list_->AddText(font.font, pixels, ImVec2(at.x + drop * 0.5f, at.y + drop),
+                   IM_COL32(0, 0, 0, static_cast<int>(90 * color.a)), begin, end, wrap);
+    for (const ImVec2 offset :
+         {ImVec2(-edge, 0), ImVec2(edge, 0), ImVec2(0, -edge), ImVec2(0, edge)}) {
+        list_->AddText(font.font, pixels, ImVec2(at.x + offset.x, at.y + offset.y), rim, begin, end,
+                       wrap);
+    }
     list_->AddText(font.font, pixels, at, rgba(color), begin, end, wrap);
 }
 
@@ -544,7 +614,7 @@ void WidgetPainter::paintWorldText(const Text& text) {
     // Laid out at the atlas's largest size, then every glyph corner is placed in the world and
     // projected, so the letters sit on the plate in perspective.
     const Font& font = fonts_.back();
-    const std::string shown = shownText(text.text);
+    const std::string& shown = shownText(text.text, printable_);
     const char* begin = shown.c_str();
     const char* end = begin + shown.size();
     const ImVec2 size = font.font->CalcTextSizeA(font.pixels, FLT_MAX, 0, begin, end);

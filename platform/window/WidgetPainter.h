@@ -13,12 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/CanvasLayout.h"
+#include "platform/ui/VectorWidget.h"
 #include "platform/window/Canvas.h"
 #include "platform/window/DrawListRenderer.h"
 #include "platform/window/SceneRenderer.h"
 #include "platform/window/TextureCache.h"
 
 struct ImDrawList;
+struct ImVec2;
 struct ImFont;
 struct ImGuiContext;
 
@@ -33,11 +36,12 @@ class Text;
 class TextEditing;
 
 // What one object added to the widget list this frame: a digest of its vertices, indices and
-// textures, and the pixels they cover.
+// textures, the pixels they cover, and where its indices lie in the list.
 struct PaintedObject {
     const SceneObject* object = nullptr;
     std::uint64_t digest = 0;
     PixelRect bounds;
+    unsigned firstIndex = 0, indexCount = 0;
 };
 
 class WidgetPainter {
@@ -80,9 +84,15 @@ private:
 
     void buildFonts(float uiScale);
     void uploadFonts();
-    void paint(const SceneObject& object);
+    void paint(const SceneObject& object, AnchorPoint inherited);
     // Notes what `object` drew from these places in the list on.
     void record(const SceneObject& object, int vertexStart, int indexStart, int commandStart);
+    // A rect of the object being painted, placed by its anchor, in screen pixels.
+    Rect screenRect(const Rect& r) const {
+        return canvas_.toScreen(canvas_.layout.place(r, anchor_));
+    }
+    void paintBackdrop(const Color& color);
+    void paintVector(const VectorWidget& widget);
     void paintImage(const Image& image, const State& state);
     void paintControl(const SceneObject& object, const State& state, const Image* image);
     void paintText(const std::string& text, const Rect& rect, const Color& color, float fontSize,
@@ -96,11 +106,19 @@ private:
     std::vector<Font> fonts_;
     float fontScale_ = 0;
     Canvas canvas_;
+    // The anchor of the object being painted.
+    AnchorPoint anchor_ = AnchorPoint::TopLeft;
+    // What the vector widget being painted draws; kept so a widget drawn every frame (a
+    // minimap) allocates nothing.
+    ShapeList shapes_;
+    std::vector<ImVec2> screenPoints_;
     ImDrawList* list_ = nullptr;
     ImDrawList* worldList_ = nullptr;
     std::vector<PaintedObject> painted_;
     // The points of the fan being drawn, kept between frames so a gauge allocates nothing.
     std::vector<ImVec2> fan_;
+    // A text that had to be made printable before it is drawn.
+    std::string printable_;
     unsigned fontTexture_ = 0;
     bool fontsChanged_ = false;
     const Controls* controls_ = nullptr;

@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/ads/LocalAdNetwork.h"
+#include "platform/input/Controls.h"
 #include "platform/ui/Widgets.h"
 #include "state/Keys.h"
 #include "tests/ads/AdsHarness.h"
@@ -192,6 +196,36 @@ TEST(RewardedSlot, AReportFromTheServicesThreadIsHandledOnTheFrameThread) {
     EXPECT_EQ(h.prefs().getInt(keys::Para), 5000);
     h.step();
     EXPECT_EQ(h.prefs().getInt(keys::Para), 9000);
+}
+
+// The local network on its worker thread, as a player's window runs it: every answer crosses to
+// the frame thread before the controllers act on it.
+TEST(RewardedSlot, WithTheLocalNetworkOnItsWorkerThreadAWatchedAdvertPaysInTheGarage) {
+    std::unique_ptr<LocalAdNetwork> local;
+    AdsHarness h;
+    NetworkSettings settings;
+    settings.latency = 0.01;
+    LocalAdNetwork::Options threaded;
+    threaded.workerThread = true;
+    local = std::make_unique<LocalAdNetwork>(h.engine.runtime, settings, threaded, "");
+    h.engine.runtime.provide<AdService>(*local);
+    h.engine.runtime.provide<ConsentService>(*local);
+    reklamkontrol& adverts = h.start(AdsHarness::garage);
+    auto until = [&](auto done) {
+        for (int i = 0; i < 5000 && !done(); ++i) {
+            h.step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    };
+    ASSERT_TRUE(until([&] { return adverts.rewardedAd != nullptr; }));
+    adverts.ShowRewardedAd();
+    h.step();
+    EXPECT_EQ(h.prefs().getInt(keys::Para), 9000);
+
+    ASSERT_TRUE(until([&] { return h.scene().find("ConsentForm") != nullptr; }));
+    EXPECT_TRUE(h.engine.controls.click("ConsentForm/Consent").answered());
+    EXPECT_EQ(local->consentStatus(), ConsentStatus::Obtained);
 }
 
 TEST(RewardedSlot, ReportsForAControllerWhoseSceneEndedAreDropped) {

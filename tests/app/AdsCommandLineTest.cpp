@@ -67,6 +67,19 @@ TEST_F(AdsCommandLineTest, AMalformedSettingsFileIsOneErrorAndEveryRequestFails)
     EXPECT_EQ(count(run.err, "failed to load an ad with error"), 2u) << run.err;
 }
 
+TEST_F(AdsCommandLineTest, TheGaragesMoneyShortOfferPaysFourThousandForAWatchedAdvert) {
+    Outcome run = roadside("play --headless --ads-fail-rate 0 --script -",
+                           slurp(fs::path(ROADSIDE_SCRIPTS_DIR) / "garage-advert.play"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "Canvas/ReklamPanel: shown\n"
+              "Para: 5000\n"
+              "Para: 9000\n"
+              "Canvas/Header/ParaText: 9,000\n"
+              "Canvas/ReklamPanel: hidden\n");
+    EXPECT_EQ(roadside("prefs get Para").out, "9000\n");
+}
+
 // Mission 0 from a first launch to its finish panel, then the bonus advert, twice, and continue.
 std::string missionZeroBonus() {
     return slurp(fs::path(ROADSIDE_SCRIPTS_DIR) / "mission0.play") +
@@ -112,10 +125,10 @@ TEST_F(AdsCommandLineTest, WithEveryRequestFailingTheBonusPaysNothingAndTheMissi
               "Para: 5300\n"
               "AdBanner: no such object\n"
               "Canvas/FinishPanel: hidden\n");
-    // The garage is left before its answers come; the city's first loads fail, and so does the
-    // reload after each press of the bonus, which stays pressable with nothing paid.
-    EXPECT_EQ(count(run.err, "Rewarded ad failed to load an ad with error : "), 3u) << run.err;
-    EXPECT_EQ(count(run.err, "interstitial ad failed to load an ad with error : "), 1u) << run.err;
+    // The garage's first loads fail while the player waits out its logo; so do the city's, and
+    // the reload after each press of the bonus, which stays pressable with nothing paid.
+    EXPECT_EQ(count(run.err, "Rewarded ad failed to load an ad with error : "), 4u) << run.err;
+    EXPECT_EQ(count(run.err, "interstitial ad failed to load an ad with error : "), 2u) << run.err;
     EXPECT_EQ(roadside("prefs get Para").out, "5300\n");
 }
 

@@ -11,9 +11,9 @@ namespace {
 
 class GarageScripts : public RoadsideRun<> {
 protected:
-    // A first launch, then the money the script is to spend.
+    // A first launch that answered the consent form, then the money the script is to spend.
     void firstLaunchWith(int para) {
-        ASSERT_EQ(roadside("play --headless --frames 1").exitCode, 0);
+        answerConsent();
         ASSERT_EQ(roadside("prefs set Para int " + std::to_string(para)).exitCode, 0);
     }
     Outcome play(const std::string& script) {
@@ -52,6 +52,7 @@ TEST_F(GarageScripts, ExhaustThreeOfVehicleTwoIsFittedInTheGarageAndInTheCity) {
 }
 
 TEST_F(GarageScripts, AnUnpaidWrapIsGoneAfterBackAndAfterARestart) {
+    answerConsent();
     const std::string session =
         "Showroom/Vehicles/Vehicle0/Kasa: Plain\n"
         "Showroom/Vehicles/Vehicle0/Kasa: Wrap5\n"
@@ -69,6 +70,7 @@ TEST_F(GarageScripts, AnUnpaidWrapIsGoneAfterBackAndAfterARestart) {
 }
 
 TEST_F(GarageScripts, ATypedPlateIsSavedAndShownInBothScenes) {
+    answerConsent();
     Outcome run = play("plate");
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out,
@@ -78,6 +80,7 @@ TEST_F(GarageScripts, ATypedPlateIsSavedAndShownInBothScenes) {
 }
 
 TEST_F(GarageScripts, CamberSliderMovesAreSavedAndReappliedAfterARestart) {
+    answerConsent();
     const std::string set =
         "Showroom/Vehicles/Vehicle0: camber 6 6 -4 -4, suspension 0.3 0.3 0.25 0.25\n"
         "FCamber: 6\n"
@@ -96,6 +99,28 @@ TEST_F(GarageScripts, CamberSliderMovesAreSavedAndReappliedAfterARestart) {
               "Showroom/Vehicles/Vehicle0: camber 6 6 -4 -4, suspension 0.3 0.3 0.25 0.25\n"
               "Canvas/ModifyUI/Paneller/KamberPanel/OnKamber: 6\n" +
                   set);
+}
+
+// Short of money for a wrap, the offer's advert pays 4,000 into the garage's money.
+TEST_F(GarageScripts, TheAdvertOfferOfARefusedPurchasePaysIntoTheGarage) {
+    firstLaunchWith(500);
+    Outcome run = roadside("play --headless --script -",
+                           "seconds 1.5\n"
+                           "click Canvas/ModifyBTN\n"
+                           "frames 1\n"
+                           "click Canvas/ModifyUI/Menu/Kaplama\n"
+                           "click Canvas/ModifyUI/Paneller/KaplamaPanel/Kaplama2\n"
+                           "click Canvas/BuyBtn\n"
+                           "shown Canvas/ReklamPanel\n"
+                           "click Canvas/ReklamPanel/ReklamBtn\n"
+                           "seconds 40\n"
+                           "pref Para\n"
+                           "print Canvas/Header/ParaText\n");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "Canvas/ReklamPanel: shown\n"
+              "Para: 4500\n"
+              "Canvas/Header/ParaText: 4,500\n");
 }
 
 TEST_F(GarageScripts, TheSecondLaunchShowsTheSameUnwrappedPaintAsTheFirst) {

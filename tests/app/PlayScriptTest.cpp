@@ -92,6 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
                     // print shows a lock icon's fill; shown tells whether the player sees it.
                     ScriptRow{"ShownSeesALockIconThatPrintCannot",
                               "shown Canvas/MissionPanel/Missions/Mission1/Lock\n"
+                              "seconds 1.5\n"
+                              "click ConsentForm/NoConsent\n"
                               "click Canvas/PlayBtn\n"
                               "shown Canvas/MissionPanel/Missions/Mission1/Lock\n"
                               "print Canvas/MissionPanel/Missions/Mission1/Lock\n"
@@ -101,7 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
                               "Canvas/MissionPanel/Missions/Mission1/Lock: 1\n"
                               "Canvas/MissionPanel/Missions/Mission0: shown\n"},
                     ScriptRow{"HoldThenReleaseClicksADragDoesNot",
-                              "frames 1\n"
+                              "seconds 1.5\n"
+                              "click ConsentForm/NoConsent\n"
                               "hold Canvas/Sonrakibtn\n"
                               "print Canvas/VehicleInfo/AracName\n"
                               "release Canvas/Sonrakibtn\n"
@@ -123,6 +126,9 @@ INSTANTIATE_TEST_SUITE_P(
                               "drag Canvas/BuyBtn 1 1\n"
                               "slider Canvas/PlayBtn 0.5\n"
                               "text Canvas/Header/ParaText 34 AB 12\n"
+                              "click Canvas/Sonrakibtn   # the logo still lies over it\n"
+                              "seconds 1.5\n"
+                              "click ConsentForm/NoConsent\n"
                               "click Canvas/Sonrakibtn\n"
                               "click Canvas/PlayBtn\n",
                               "refused: Canvas/BuyBtn (hidden)\n"
@@ -132,6 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
                               "refused: Canvas/BuyBtn (hidden)\n"
                               "refused: Canvas/PlayBtn (not a slider)\n"
                               "refused: Canvas/Header/ParaText (not an input field)\n"
+                              "refused: Canvas/Sonrakibtn (covered)\n"
                               "refused: Canvas/PlayBtn (not interactable)\n"},
                     ScriptRow{"KeysAreAcceptedAndQuitEndsTheScript",
                               "key Space down\n"

@@ -59,6 +59,15 @@ protected:
                 slurp(dir_ / "stderr")};
     }
 
+    // A first launch whose player answers the consent form that covers the garage until then,
+    // so later runs on the save find the garage open to them.
+    void answerConsent() {
+        ASSERT_EQ(
+            roadside("play --headless --script -", "seconds 1.5\nclick ConsentForm/NoConsent\n")
+                .out,
+            "");
+    }
+
     // A copy of the shipped content to change for one test.
     fs::path contentCopy() {
         fs::path content = dir_ / "content";

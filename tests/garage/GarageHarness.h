@@ -28,6 +28,9 @@ inline void PrintTo(const Color& c, std::ostream* os) {
 
 namespace rs::test {
 
+// The colour the garage scene marks the chosen quality label with (its "SecimRenk").
+inline constexpr Color highlight{1, 0.75f, 0.2f, 1};
+
 class GarageHarness {
 public:
     static constexpr double frame = 1.0 / 60.0;
@@ -40,8 +43,7 @@ public:
                  culture, std::make_unique<RecordingAudioDevice>()) {
         registerGameTypes(engine.registry);
         std::vector<std::string> errors;
-        EXPECT_TRUE(
-            engine.assets.loadFile(std::string(ROADSIDE_CONTENT_DIR) + "/assets.json", errors));
+        EXPECT_TRUE(loadGameAssets(engine.assets, ROADSIDE_CONTENT_DIR, errors));
         engine.runtime.addScene(
             0, "garage",
             std::make_unique<JsonSceneSource>(std::string(ROADSIDE_CONTENT_DIR) + "/garage.json"));
@@ -106,8 +108,10 @@ public:
         return out;
     }
 
-    // A player's tap on the control at `path`; false (with the reason traced) when it refused.
+    // A player's tap on the control at `path`, once the logo that covers the garage at start has
+    // gone; false (with the reason traced) when it refused.
     bool click(const std::string& path) {
+        waitForLogo();
         ControlAnswer answer = engine.controls.click(path);
         EXPECT_TRUE(answer.answered()) << path << " refused";
         return answer.answered();
@@ -123,6 +127,13 @@ public:
         step();
         if (!toggle.empty()) {
             click("Canvas/ModifyUI/Menu/" + toggle);
+        }
+    }
+
+    // The frames a player waits before the garage takes a tap: the logo lies over all of it.
+    void waitForLogo() {
+        while (shown("Canvas/LogoPanel")) {
+            step();
         }
     }
 

@@ -1,6 +1,7 @@
 // Garage start-up: first-launch defaults, the restored vehicle and paint, and damaged saves.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,7 +46,7 @@ int highlightedQualityLabel(GarageHarness& h) {
         const Color& c =
             h.widget<Text>("Canvas/Header/QualityButtons/Quality" + std::to_string(i) + "/Label")
                 .color;
-        if (c == h.manager->SecimRenk) {
+        if (c == highlight) {
             found = i;
         } else {
             EXPECT_EQ(c, (Color{1, 1, 1, 1})) << "label " << i;
@@ -148,6 +149,9 @@ TEST(GarageStartup, PaintRecordIsRestoredOnTheSelectedVehicle) {
         {"first wrap", 0, {1, 1, 1, 1}, "Wrap0"},
         {"last wrap", 11, {1, 1, 1, 1}, "Wrap11"},
         {"never saved reads as wrap 0", std::nullopt, {1, 1, 1, 1}, "Wrap0"},
+        // An edited save: past the wraps reads as the plain finish, never past the wrap list.
+        {"one past the plain finish", 13, {0.25f, 0.5f, 0.75f, 1}, "Plain"},
+        {"far past the wraps", 100000, {0.25f, 0.5f, 0.75f, 1}, "Plain"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -170,6 +174,22 @@ TEST(GarageStartup, PaintRecordIsRestoredOnTheSelectedVehicle) {
 
 // An edited or damaged save: start-up still ends on a vehicle it can show, says what it
 // skipped, and (under ASan) never reads past a list.
+// An edited paint record: a channel that is no number from 0 to 1 reads as the missing 0, so the
+// record saved at start-up holds numbers again.
+TEST(GarageStartup, APaintChannelOutsideItsRangeNeverReachesTheMaterialOrTheStore) {
+    GarageHarness h({{"ilkkit", 1},
+                     {"CarColorRed", std::nanf("")},
+                     {"CarColorGreen", 7.0f},
+                     {"CarColorBlue", 0.5f},
+                     {"KayitKaplama", 12}});
+    h.start();
+
+    EXPECT_EQ(h.boya(0).color, (Color{0, 0, 0.5f, 1}));
+    EXPECT_EQ(h.prefs().getFloat("CarColorRed"), 0);
+    EXPECT_EQ(h.prefs().getFloat("CarColorGreen"), 0);
+    EXPECT_EQ(h.capture.errors().size(), 2u);
+}
+
 TEST(GarageStartup, OutOfRangeSavedIndicesAreLoggedAndSkipped) {
     struct Case {
         const char* name;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/Anchor.h"
+#include "platform/ui/Backdrop.h"
 #include "platform/ui/Controls.h"
 #include "tests/support/CoreProbe.h"
 
@@ -88,6 +90,11 @@ public:
         return {settings, h.engine.registry.find("Settings")->op(op), nullptr, {}};
     }
     Controls& controls() { return h.engine.controls; }
+    SceneObject& panelOverBuy() {
+        SceneObject& panel = h.scene().find("Canvas")->addChild("Panel");
+        panel.addComponent<Image>().rect = {300, 50, 300, 200};
+        return panel;
+    }
     bool garageShown() { return h.scene().find("Garage")->activeSelf(); }
     Entries pointerEvents() { return h.journal.take(pointerHooks); }
     std::string touchPhase(int index) {
@@ -103,6 +110,11 @@ public:
     InputField* field = nullptr;
 };
 
+// A panel image drawn after the buy button, over all of it.
+void coverBuy(ControlsTest& f);
+// A pause panel whose backdrop veils the whole screen, with a resume button of its own.
+void backdrop(ControlsTest& f);
+
 struct RefusalRow {
     const char* name;
     const char* path;
@@ -114,6 +126,17 @@ struct RefusalRow {
 
 ControlAnswer clickIt(Controls& c, const char* path) {
     return c.click(path);
+}
+
+void coverBuy(ControlsTest& f) {
+    f.panelOverBuy();
+}
+
+void backdrop(ControlsTest& f) {
+    SceneObject& pause = f.h.scene().find("Canvas")->addChild("Pause");
+    pause.addComponent<Backdrop>();
+    pause.addComponent<Image>().rect = {500, 500, 200, 100};
+    pause.addChild("Resume").addComponent<Button>().rect = {520, 520, 100, 50};
 }
 
 class Refusals : public ControlsTest, public testing::WithParamInterface<RefusalRow> {};
@@ -185,7 +208,20 @@ INSTANTIATE_TEST_SUITE_P(
                    "Canvas/Volume",
                    {},
                    [](Controls& c, const char* p) { return c.typeText(p, "34 AB 12"); },
-                   "not an input field"}),
+                   "not an input field"},
+        RefusalRow{"ButtonUnderAPanel", "Canvas/Buy", coverBuy, clickIt, "covered"},
+        RefusalRow{"HoldUnderAPanel", "Canvas/Buy", coverBuy,
+                   [](Controls& c, const char* p) { return c.hold(p); }, "covered"},
+        RefusalRow{"SwipeUnderAPanel", "Canvas/Buy", coverBuy,
+                   [](Controls& c, const char* p) { return c.drag(p, 5, 0); }, "covered"},
+        RefusalRow{"SliderUnderABackdrop", "Canvas/Volume", backdrop,
+                   [](Controls& c, const char* p) { return c.setSlider(p, 1); }, "covered"},
+        RefusalRow{
+            "ButtonUnderAnIconThatLetsThePointerThrough", "Canvas/Buy",
+            [](ControlsTest& f) { f.panelOverBuy().getComponent<Image>()->blocksPointer = false; },
+            clickIt, ""},
+        RefusalRow{"ButtonOnThePanelAboveTheBackdrop", "Canvas/Pause/Resume", backdrop, clickIt,
+                   ""}),
     test::RowName{});
 
 TEST_F(ControlsTest, ClickIsATapOnWhateverHandlesIt) {
@@ -391,13 +427,38 @@ INSTANTIATE_TEST_SUITE_P(
         PointRow{"Hidden",
                  [](ControlsTest& f) { f.h.scene().find("Canvas/Buy")->setActive(false); }, 420,
                  130, false},
-        PointRow{"UnderAPanelDrawnAfterIt",
-                 [](ControlsTest& f) {
-                     f.h.scene().find("Canvas")->addChild("Panel").addComponent<Image>().rect = {
-                         300, 50, 300, 200};
-                 },
-                 420, 130, false}),
+        PointRow{"UnderAPanelDrawnAfterIt", coverBuy, 420, 130, false},
+        PointRow{
+            "UnderAnIconThatLetsThePointerThrough",
+            [](ControlsTest& f) { f.panelOverBuy().getComponent<Image>()->blocksPointer = false; },
+            420, 130, true},
+        PointRow{"UnderABackdropFarFromItsPanel", backdrop, 420, 130, false}),
     test::RowName{});
+
+// On a 21:9 screen the canvas is 1680 wide: a button anchored to the right edge stands 400 pixels
+// further right than the file has it, and a slider there reckons a press in its own layout.
+TEST_F(ControlsTest, AnchoredControlsAnswerWhereTheirAnchorPutsThem) {
+    controls().setScreen(2520, 1080);
+    h.scene().find("Canvas/Buy")->addComponent<Anchor>().to = "bottomRight";
+    h.scene().find("Canvas/Volume")->addComponent<Anchor>().to = "right";
+    controls().pointerDown(1, 420, 130);
+    controls().pointerUp(1, 420, 130);
+    h.steps(2);
+    EXPECT_TRUE(garageShown());
+    controls().pointerDown(1, 820, 130);
+    controls().pointerUp(1, 820, 130);
+    h.steps(2);
+    EXPECT_FALSE(garageShown());
+    // Three quarters along the slider, where the right anchor put it.
+    controls().pointerDown(2, 650, 310);
+    controls().pointerUp(2, 650, 310);
+    h.steps(2);
+    EXPECT_FLOAT_EQ(slider->value(), 1.5f);
+    // A script's tap aims at the control's centre where it stands.
+    h.scene().find("Garage")->setActive(true);
+    EXPECT_TRUE(controls().click("Canvas/Buy").answered());
+    EXPECT_FALSE(garageShown());
+}
 
 TEST_F(ControlsTest, ScreenPressThatMovesOffTheButtonDoesNotClickIt) {
     controls().pointerDown(1, 420, 130);

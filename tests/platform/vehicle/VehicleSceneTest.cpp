@@ -7,11 +7,14 @@
 #include <optional>
 
 #include "platform/input/Controls.h"
+#include "platform/input/KeyShortcut.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/TriggerVolume.h"
+#include "platform/ui/EventTrigger.h"
+#include "platform/ui/VectorWidget.h"
 #include "platform/ui/Widgets.h"
 #include "platform/vehicle/DrivingButtons.h"
 #include "platform/vehicle/PlayerCamera.h"
@@ -20,6 +23,7 @@
 #include "platform/vehicle/TrailerHost.h"
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/VehicleTypes.h"
+#include "tests/platform/vehicle/VehicleTrack.h"
 #include "tests/support/CoreProbe.h"
 
 namespace rs::test {
@@ -64,6 +68,7 @@ protected:
         c.center = {0, 0.3f, 0};
         o.addComponent<RigidBody>();
         VehicleController& v = o.addComponent<VehicleController>();
+        v.tuning = testTuning();
         for (const char* wheel : {"FL", "FR", "RL", "RR"}) {
             v.Wheels.push_back(&o.addChild(wheel));
         }
@@ -107,8 +112,7 @@ TEST_F(VehicleScene, AVehicleDrivesInTheSceneAndItsWheelsStandOnTheGround) {
     SceneObject& car = *h.scene().find("Car");
     EXPECT_GT(car.worldPosition().z, 5);
     for (const char* wheel : {"Car/FL", "Car/FR", "Car/RL", "Car/RR"}) {
-        EXPECT_NEAR(h.scene().find(wheel)->worldPosition().y, VehicleSpec{}.wheelRadius, 0.05f)
-            << wheel;
+        EXPECT_NEAR(h.scene().find(wheel)->worldPosition().y, 0.38f, 0.05f) << wheel;
     }
     EXPECT_LT(h.scene().find("Car/FL")->worldPosition().x, car.worldPosition().x);
 }
@@ -262,8 +266,22 @@ protected:
             for (const char* mode : {"Touch", "Wheel", "Tilt", "Stick"}) {
                 b.ModePanels.push_back(&panel.addChild(mode));
             }
+            // The pedals, each worked by its keys as by a finger.
+            pedal(panel, b, "Gas", {0, 0}, "GasDown", "GasUp", {"Up", "W"});
+            pedal(panel, b, "Brake", {200, 0}, "BrakeDown", "BrakeUp", {"Down", "S"});
+            pedal(panel, b, "Handbrake", {400, 0}, "HandbrakeDown", "HandbrakeUp", {"Space"});
         });
         seconds(1.5);
+    }
+    void pedal(SceneObject& panel, DrivingButtons& b, const char* name, Point2 at,
+               const char* press, const char* release, std::vector<std::string> keys) {
+        SceneObject& o = panel.addChild(name);
+        o.addComponent<Image>().rect = {at.x, at.y, 100, 100};
+        EventTrigger& trigger = o.addComponent<EventTrigger>();
+        const TypeInfo* type = h.engine.registry.find("DrivingButtons");
+        trigger.onPress.add({&b, type->op(press), nullptr, {}});
+        trigger.onRelease.add({&b, type->op(release), nullptr, {}});
+        o.addComponent<KeyShortcut>().keys = std::move(keys);
     }
     DrivingButtons& buttons() { return *h.scene().find("Panel")->getComponent<DrivingButtons>(); }
     Game& game() { return *h.scene().find("Game")->getComponent<Game>(); }

@@ -116,7 +116,8 @@ TEST_F(SdlInputTest, KeysAreHeldByTheirNamesUntilLetGo) {
     EXPECT_TRUE(harness.engine.controls.keyHeld("W"));
 }
 
-TEST_F(SdlInputTest, LeavingTheWindowOrEscapeAsksForAPause) {
+// Escape is a key like the others: the scene's pause and resume buttons answer to it.
+TEST_F(SdlInputTest, LeavingTheWindowAsksForAPauseAndEscapeReachesTheGameAsAKey) {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
     e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
@@ -127,7 +128,9 @@ TEST_F(SdlInputTest, LeavingTheWindowOrEscapeAsksForAPause) {
     key.type = SDL_KEYDOWN;
     key.key.keysym.sym = SDLK_ESCAPE;
     push(key);
-    EXPECT_TRUE(pump().pause);
+    EXPECT_FALSE(pump().pause);
+    harness.step();
+    EXPECT_TRUE(harness.engine.controls.keyPressed("Escape"));
 }
 
 }  // namespace

@@ -62,5 +62,14 @@ TEST_F(TextEditingTest, NextPressFinishesAndCancelGivesTheOldTextBack) {
     EXPECT_FALSE(field->isFocused());
 }
 
+TEST_F(TextEditingTest, TypingStopsAtTheFieldsLimitInWholeCharacters) {
+    field->characterLimit = 8;
+    tap();
+    editing.type(" ÇŞ 1234");
+    EXPECT_EQ(editing.text(), "34 AB ÇŞ");
+    editing.commit(harness.engine.controls);
+    EXPECT_EQ(field->text(), "34 AB ÇŞ");
+}
+
 }  // namespace
 }  // namespace rs

@@ -1,0 +1,10 @@
+// The controls layer's component types, as scene files name them.
+#pragma once
+
+namespace rs {
+
+class ComponentRegistry;
+
+void registerInputTypes(ComponentRegistry& registry);
+
+}  // namespace rs
