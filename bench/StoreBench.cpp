@@ -116,22 +116,14 @@ T findOrEmpty(const Map& map, const Key& key) {
 // One side of a comparison: `count` operations of one kind, as a block to time.
 using Block = std::function<void(long count)>;
 
-Block storeReadInt() {
-    return [](long count) {
+// Reads of `keys` in turn through `read`, one of the store's getters.
+template <std::size_t N, typename Read>
+Block storeRead(const std::array<std::string_view, N>& keys, Read read) {
+    return [&keys, read](long count) {
         const rs::PrefStore& prefs = store();
         for (long i = 0; i < count; ++i) {
-            benchmark::DoNotOptimize(
-                prefs.getInt(kIntKeys[static_cast<size_t>(i) % kIntKeys.size()]));
-        }
-    };
-}
-
-Block storeReadFloat() {
-    return [](long count) {
-        const rs::PrefStore& prefs = store();
-        for (long i = 0; i < count; ++i) {
-            benchmark::DoNotOptimize(
-                prefs.getFloat(kFloatKeys[static_cast<size_t>(i) % kFloatKeys.size()]));
+            auto value = read(prefs, keys[static_cast<size_t>(i) % N]);
+            benchmark::DoNotOptimize(value);
         }
     };
 }
@@ -145,17 +137,6 @@ Block storeWriteFloat() {
             value += 0.25f;
         }
         benchmark::DoNotOptimize(prefs.getFloat(kFloatKeys[0]));
-    };
-}
-
-Block storeReadText() {
-    return [](long count) {
-        const rs::PrefStore& prefs = store();
-        for (long i = 0; i < count; ++i) {
-            std::string text =
-                prefs.getString(kTextKeys[static_cast<size_t>(i) % kTextKeys.size()]);
-            benchmark::DoNotOptimize(text);
-        }
     };
 }
 
@@ -276,10 +257,16 @@ void judge(const rs::bench::Verdicts& runs, std::FILE* out) {
 
 int main(int argc, char** argv) {
     const std::array<std::pair<Block, Block>, kCompared.size()> pairs{{
-        {storeReadInt(), bareRead<int>(kIntKeys)},
-        {storeReadFloat(), bareRead<float>(kFloatKeys)},
+        {storeRead(kIntKeys,
+                   [](const rs::PrefStore& p, std::string_view k) { return p.getInt(k); }),
+         bareRead<int>(kIntKeys)},
+        {storeRead(kFloatKeys,
+                   [](const rs::PrefStore& p, std::string_view k) { return p.getFloat(k); }),
+         bareRead<float>(kFloatKeys)},
         {storeWriteFloat(), bareWriteFloat()},
-        {storeReadText(), bareRead<std::string>(kTextKeys)},
+        {storeRead(kTextKeys,
+                   [](const rs::PrefStore& p, std::string_view k) { return p.getString(k); }),
+         bareRead<std::string>(kTextKeys)},
     }};
     for (size_t i = 0; i < pairs.size(); ++i) {
         const auto& [store, map] = pairs[i];
