@@ -55,7 +55,7 @@ void Game::startAdNetwork(const GameOptions& options, Log& log) {
 
 bool Game::start(std::string& error) {
     std::vector<std::string> errors;
-    if (!engine_.assets.loadFile(contentDir_ + "/assets.json", errors)) {
+    if (!loadGameAssets(engine_.assets, contentDir_, errors)) {
         error = errors.front();
         for (size_t i = 1; i < errors.size(); ++i) {
             error += "\n" + errors[i];

@@ -39,8 +39,8 @@ public:
     Game(const GameOptions& options, Log& log, std::unique_ptr<PrefBackend> saves,
          std::unique_ptr<AudioDevice> output = nullptr);
 
-    // Loads the shared assets, checks that the city can be built and starts the garage; false
-    // with the reasons in `error`.
+    // Loads the shared assets and the vehicles' tunings, checks that the city can be built and
+    // starts the garage; false with the reasons in `error`.
     bool start(std::string& error);
 
     // When the run was ended by a scene it could not start, writes "roadside: " and the reason's

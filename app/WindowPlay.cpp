@@ -7,7 +7,6 @@
 #include <iostream>
 
 #include "app/PlayScript.h"
-#include "platform/core/PauseTarget.h"
 #include "platform/log/Log.h"
 #include "platform/store/PrefStore.h"
 #include "platform/window/EngineHum.h"
@@ -17,6 +16,7 @@
 #include "platform/window/SdlAudioDevice.h"
 #include "platform/window/SdlInput.h"
 #include "platform/window/TextEditing.h"
+#include "platform/window/WindowFrames.h"
 #include "platform/window/WindowRenderer.h"
 
 namespace rs {
@@ -29,16 +29,6 @@ constexpr std::uint64_t loadingFrames = 120;
 
 double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// Pauses as the scene's pause button would; a scene without a pause (the garage) runs on, and
-// so does one under a full-screen advert, which no button of the scene can be pressed through.
-void pauseScene(Runtime& runtime) {
-    if (Scene* scene = runtime.activeScene(); scene != nullptr && !runtime.sceneHeld()) {
-        if (auto* target = scene->findObjectOfType<PauseTarget>()) {
-            target->pauseGame();
-        }
-    }
 }
 
 bool runScript(Game& game, const std::string& path) {
@@ -91,28 +81,20 @@ void playUntilClosed(Game& game, GameWindow& window, WindowRenderer& renderer,
     FrameStats stats;
     renderer.setTextEditing(&editing);
     runtime.addFrameSystem(FrameStage::Render, renderer);
-    Clock::time_point last = Clock::now();
+    WindowFrames frames(
+        runtime,
+        [] { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); },
+        [&window] { window.toggleFullscreen(); });
     for (long long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
-        WindowRequests requests = input.pump(window.handle(), game.controls(), editing);
-        if (requests.quit) {
+        if (!frames.takeRequests(input.pump(window.handle(), game.controls(), editing))) {
             break;
-        }
-        if (requests.toggleFullscreen) {
-            window.toggleFullscreen();
-        }
-        if (requests.pause) {
-            pauseScene(runtime);
         }
         int width = 0, height = 0;
         window.drawableSize(width, height);
         renderer.drawToWindow(width, height);
 
         const Clock::time_point start = Clock::now();
-        // A long stall (a dragged window, a breakpoint) counts as a tenth of a second, so the
-        // game does not leap ahead when it comes back.
-        const double dt = std::clamp(std::chrono::duration<double>(start - last).count(), 0.0, 0.1);
-        last = start;
-        runtime.step(dt);
+        frames.step();
         if (Scene* scene = runtime.activeScene()) {
             editing.afterFrame(*scene);
         }

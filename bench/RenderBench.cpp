@@ -1,23 +1,29 @@
 // Window frames drawn offscreen at 1280 x 720: a fixed drive through the city at each quality
 // level, beside an empty frame drawn by the same renderer in the same run.
 //
-// Reports frames a second, draw calls and triangles per frame and the heap allocations of a
-// frame (the game's and its libraries' C++ code: a global operator new counts them). The GL
+// Reports frames a second, the process's CPU time, draw calls and triangles per frame and the
+// heap allocations of a frame: those through operator new (counted here), which is how the
+// game's own code allocates (the C++ shader compiler inside llvmpipe does too, when it meets a
+// variant for the first time), and those of the whole process, the GL driver's with them (the C
+// allocator's entry points, counted by AllocationCounter on every thread), the empty frame's
+// repetitions taking turns with the drive's; the table goes to stderr. The GL
 // driver is Mesa's software renderer on 4 threads unless the environment says otherwise
 // (LIBGL_ALWAYS_SOFTWARE, LP_NUM_THREADS); there is no display to wait for, each frame ends
 // when the driver has drawn it.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <map>
 #include <memory>
+#include <new>
 #include <string>
-#include <vector>
 
 #include "app/Game.h"
 #include "bench/AllocationCounter.h"
+#include "bench/Verdicts.h"
 #include "platform/Engine.h"
 #include "platform/input/Controls.h"
 #include "platform/store/MemoryPrefBackend.h"
@@ -25,6 +31,37 @@
 #include "platform/window/Gl.h"
 #include "platform/window/WindowRenderer.h"
 #include "state/Keys.h"
+
+namespace {
+
+// Allocations through operator new: the game's code and the C++ library it calls. The driver,
+// SDL and ImGui allocate through the C allocator, which AllocationCounter counts.
+std::atomic<long> cxxAllocations{0};
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    cxxAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -56,8 +93,19 @@ double processSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-void finishFrame(benchmark::State& state, const rs::WindowRenderer& renderer, long allocations,
-                 double cpuSeconds) {
+// What a run of frames cost, measured from its start.
+struct Meter {
+    long allocations = rs::bench::processAllocationCount();
+    long cxx = cxxAllocations.load();
+    double cpu = processSeconds();
+};
+
+void finishFrame(benchmark::State& state, const rs::WindowRenderer& renderer, const Meter& from) {
+    const auto frames = static_cast<double>(state.iterations());
+    state.counters["cxx_allocs_per_frame"] =
+        static_cast<double>(cxxAllocations.load() - from.cxx) / frames;
+    const double cpuSeconds = processSeconds() - from.cpu;
+    const long allocations = rs::bench::processAllocationCount() - from.allocations;
     state.counters["cpu_ms"] = cpuSeconds * 1e3 / static_cast<double>(state.iterations());
     state.counters["fps"] = benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
     const rs::RenderStats& stats = renderer.lastStats();
@@ -87,15 +135,13 @@ void BM_EmptyFrame(benchmark::State& state) {
         engine.runtime.step(frame);
     }
     glFinish();
-    const long before = rs::bench::allocationCount();
-    const double cpu = processSeconds();
+    const Meter meter;
     for (auto _ : state) {
         engine.runtime.step(frame);
         glFinish();
     }
-    const long made = rs::bench::allocationCount() - before;
+    finishFrame(state, renderer, meter);
     engine.runtime.removeFrameSystem(renderer);
-    finishFrame(state, renderer, made, processSeconds() - cpu);
 }
 BENCHMARK(BM_EmptyFrame)->Iterations(driveFrames)->Repetitions(3)->UseRealTime();
 
@@ -129,16 +175,14 @@ void BM_DriveFrame(benchmark::State& state) {
     }
     glFinish();
     rs::RenderStats total;
-    const long before = rs::bench::allocationCount();
-    const double cpu = processSeconds();
+    const Meter meter;
     for (auto _ : state) {
         game.runtime().step(frame);
         glFinish();
         total += renderer.lastStats();
     }
-    const long made = rs::bench::allocationCount() - before;
+    finishFrame(state, renderer, meter);
     game.runtime().removeFrameSystem(renderer);
-    finishFrame(state, renderer, made, processSeconds() - cpu);
     const auto frames = static_cast<double>(state.iterations());
     state.counters["draw_calls"] = static_cast<double>(total.drawCalls) / frames;
     state.counters["triangles"] = static_cast<double>(total.triangles) / frames;
@@ -149,57 +193,42 @@ BENCHMARK(BM_DriveFrame)
     ->Repetitions(3)
     ->UseRealTime();
 
-// The table the README quotes, from the medians of the repetitions.
-class VerdictReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") {
-                continue;
-            }
-            Figures figures{run.counters.at("fps"), run.counters.at("cpu_ms"),
-                            run.counters.at("draw_calls"), run.counters.at("triangles"),
-                            run.counters.at("allocs_per_frame")};
-            if (run.run_name.function_name == "BM_EmptyFrame") {
-                empty_ = figures;
-            } else {
-                levels_[std::stoi(run.run_name.args)] = figures;
-            }
-        }
+// The table the README quotes, from the medians of the repetitions, on stderr.
+void printFigures(std::FILE* out, const rs::bench::Verdicts& runs, const std::string& name,
+                  const char* label, int goal, double emptyFps) {
+    auto fps = runs.median(name, "fps");
+    if (!fps) {
+        return;
     }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        std::printf("render at %dx%d, LP_NUM_THREADS=%s, medians of 3 runs of %d frames:\n", width,
-                    height, std::getenv("LP_NUM_THREADS"), driveFrames);
-        print("empty frame", empty_, 0);
-        for (const auto& [level, figures] : levels_) {
-            const std::string name = "quality " + std::to_string(level);
-            print(name.c_str(), figures, level == 0 ? 120 : level == levels - 1 ? 60 : 0);
-        }
+    std::fprintf(out, "%-12s %7.1f fps", label, *fps);
+    if (goal > 0) {
+        std::fprintf(out, " (goal %d)", goal);
     }
+    if (emptyFps > 0 && *fps > 0) {
+        std::fprintf(out, ", %5.1fx the empty frame", emptyFps / *fps);
+    }
+    std::fprintf(out,
+                 ", %.1f ms of CPU, %.0f draw calls, %.0f triangles a frame; heap allocations "
+                 "a frame: %.2f through operator new, %.1f in all\n",
+                 runs.median(name, "cpu_ms").value_or(0),
+                 runs.median(name, "draw_calls").value_or(0),
+                 runs.median(name, "triangles").value_or(0),
+                 runs.median(name, "cxx_allocs_per_frame").value_or(0),
+                 runs.median(name, "allocs_per_frame").value_or(0));
+}
 
-private:
-    struct Figures {
-        double fps = 0, cpuMs = 0, drawCalls = 0, triangles = 0, allocations = 0;
-    };
-    void print(const char* name, const Figures& f, int goal) const {
-        std::printf("%-12s %7.1f fps", name, f.fps);
-        if (goal > 0) {
-            std::printf(" (goal %d)", goal);
-        }
-        if (empty_.fps > 0 && f.fps > 0 && &f != &empty_) {
-            std::printf(", %5.1fx the empty frame", empty_.fps / f.fps);
-        }
-        std::printf(
-            ", %.1f ms of CPU, %.0f draw calls, %.0f triangles, %.2f heap allocations a "
-            "frame\n",
-            f.cpuMs, f.drawCalls, f.triangles, f.allocations);
+void judge(const rs::bench::Verdicts& runs, std::FILE* out) {
+    std::fprintf(out, "render at %dx%d, LP_NUM_THREADS=%s, medians of 3 runs of %d frames:\n",
+                 width, height, std::getenv("LP_NUM_THREADS"), driveFrames);
+    printFigures(out, runs, "BM_EmptyFrame", "empty frame", 0, 0);
+    double emptyFps = runs.median("BM_EmptyFrame", "fps").value_or(0);
+    for (int level = 0; level < levels; ++level) {
+        const std::string label = "quality " + std::to_string(level);
+        int goal = level == 0 ? 120 : level == levels - 1 ? 60 : 0;
+        printFigures(out, runs, "BM_DriveFrame/" + std::to_string(level), label.c_str(), goal,
+                     emptyFps);
     }
-
-    Figures empty_;
-    std::map<int, Figures> levels_;
-};
+}
 
 }  // namespace
 
@@ -217,9 +246,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "roadside-bench-render: %s\n", error.c_str());
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
-    VerdictReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    // The empty frame and the drive's are compared: their repetitions take turns.
+    return rs::bench::runBenchmarks(argc, argv, judge,
+                                    {"--benchmark_enable_random_interleaving=true"});
 }

@@ -87,16 +87,22 @@ void GostergeManager::writeGoal() {
     shownMission_ = mission;
     shownKind_ = kind;
     shownDistance_ = std::move(distance);
+    // Written into the label's own text, whose room stays from one line to the next, so a new
+    // distance allocates nothing once the longest line has been shown.
+    std::string& line = GorevSatiri->text;
     if (mission < 0) {
-        GorevSatiri->text = "Free drive";
+        line.assign("Free drive");
         return;
     }
-    GorevSatiri->text = "Mission " + std::to_string(mission + 1);
+    line.assign("Mission ");
+    line.append(std::to_string(mission + 1));
     if (kind >= 0) {
-        GorevSatiri->text += std::string(" \u00b7 ") + GorevManager::mesaj(gorev->HangiPanel);
+        line.append(" \u00b7 ");
+        line.append(GorevManager::mesaj(gorev->HangiPanel));
     }
     if (!shownDistance_.empty()) {
-        GorevSatiri->text += " \u00b7 " + shownDistance_;
+        line.append(" \u00b7 ");
+        line.append(shownDistance_);
     }
 }
 

@@ -1,6 +1,6 @@
-// Fuzzes the scene loader with every component type of the game and the shipped assets, and
-// plays a few frames of each scene that loads, so the physics, vehicle, route and controller
-// bindings a file sets are run, not only read.
+// Fuzzes the scene loader with every component type of the game and the shipped assets and
+// tunings, and plays a few frames of each scene that loads, so the physics, vehicle, route and
+// controller bindings a file sets are run, not only read.
 #include <unistd.h>
 
 #include <cstdint>
@@ -26,7 +26,7 @@ struct Loader {
     Loader() : engine(log, std::make_unique<rs::MemoryPrefBackend>(), "en-US") {
         rs::registerGameTypes(engine.registry);
         std::vector<std::string> errors;
-        if (!engine.assets.loadFile(std::string(ROADSIDE_CONTENT_DIR) + "/assets.json", errors)) {
+        if (!rs::loadGameAssets(engine.assets, ROADSIDE_CONTENT_DIR, errors)) {
             std::fprintf(stderr, "the shipped assets do not load: %s\n", errors.front().c_str());
             std::abort();
         }

@@ -319,6 +319,68 @@ struct ClipPlan {
 
 }  // namespace
 
+const NamedRecords* AssetLibrary::records(const ValueType& type) const {
+    auto it = records_.find(&type);
+    return it == records_.end() ? nullptr : &it->second;
+}
+
+bool AssetLibrary::loadRecords(
+    const std::string& path, const std::string& list, const std::string& kind,
+    const ValueType& type,
+    const std::function<void(const std::function<void(void*)>&)>& withScratch,
+    std::vector<std::string>& errors) {
+    const size_t before = errors.size();
+    std::ifstream in(path);
+    const json doc = in ? json::parse(in, nullptr, false) : json();
+    if (!in) {
+        errors.push_back(path + ": cannot be read");
+        return false;
+    }
+    if (doc.is_discarded() || !doc.is_object() || !doc.contains(list) || !doc[list].is_array()) {
+        errors.push_back(path + ": expected an object with a \"" + list + "\" list");
+        return false;
+    }
+    NamedRecords read{kind, {}};
+    LoadContext ctx(*this, path);
+    const json& entries = doc[list];
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const json& e = entries[i];
+        ctx.objectPath = list + "[" + std::to_string(i) + "]";
+        ctx.field.clear();
+        if (!e.is_object() || !e.contains("name") || !e["name"].is_string() ||
+            e["name"].get_ref<const std::string&>().empty()) {
+            ctx.fail("every entry needs a \"name\" (a text)");
+            continue;
+        }
+        const std::string& name = e["name"].get_ref<const std::string&>();
+        ctx.objectPath = name;
+        ctx.field = kind;
+        if (!e.contains(kind)) {
+            ctx.fail("missing");
+            continue;
+        }
+        // An entry names no other: a chain of them could loop.
+        if (e[kind].is_object() && e[kind].contains("use")) {
+            ctx.field = kind + ".use";
+            ctx.fail("an entry is written out, not made from another");
+            continue;
+        }
+        withScratch([&](void* scratch) { loadValue(type, e[kind], scratch, ctx, std::nullopt); });
+        if (!read.entries.emplace(name, e[kind]).second) {
+            ctx.field.clear();
+            ctx.fail("another entry has this name");
+        }
+    }
+    for (const std::string& error : ctx.errors()) {
+        errors.push_back(error);
+    }
+    if (errors.size() != before) {
+        return false;
+    }
+    records_[&type] = std::move(read);
+    return true;
+}
+
 bool AssetLibrary::loadFile(const std::string& path, std::vector<std::string>& errors) {
     std::ifstream in(path);
     if (!in) {

@@ -1,18 +1,34 @@
 // Asset library: the shared textures, sprites, materials and clips, alive for the whole process.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
 
 #include "platform/audio/Audio.h"
+#include "platform/core/Describe.h"
 #include "platform/render/Assets.h"
 
 namespace rs {
+
+// The entries of a file of named records of one type (each vehicle's tuning), checked when the
+// file is read and read again into every binding that names one ({"use": NAME}).
+struct NamedRecords {
+    // The word the entries go by in messages: "tuning".
+    std::string kind;
+    std::map<std::string, nlohmann::json, std::less<>> entries;
+
+    const nlohmann::json* find(std::string_view name) const {
+        auto it = entries.find(name);
+        return it == entries.end() ? nullptr : &it->second;
+    }
+};
 
 class AssetLibrary {
 public:
@@ -56,6 +72,24 @@ public:
     // The same from a stream; `file` names it in the messages.
     bool load(std::istream& in, const std::string& file, std::vector<std::string>& errors);
 
+    // Reads a file of named records of type R, {LIST: [{"name": N, KIND: {FIELD: VALUE, …}, …}]}
+    // (other keys of an entry are notes for people and tests), every value checked as a scene's
+    // would be; false with messages naming the file, the entry and the field. A record binding
+    // of type R in a scene file may then name an entry: {"use": N}.
+    template <class R>
+    bool loadRecords(const std::string& path, const std::string& list, const std::string& kind,
+                     std::vector<std::string>& errors) {
+        return loadRecords(
+            path, list, kind, valueTypeOf<R>(),
+            [](const std::function<void(void*)>& read) {
+                R scratch;
+                read(&scratch);
+            },
+            errors);
+    }
+    // The named records of a record type, or nullptr when none were loaded.
+    const NamedRecords* records(const ValueType& type) const;
+
     template <class T>
     T* find(std::string_view name) const {
         const auto& table = tableOf<T>();
@@ -90,6 +124,11 @@ private:
             return clips_;
         }
     }
+    bool loadRecords(const std::string& path, const std::string& list, const std::string& kind,
+                     const ValueType& type,
+                     const std::function<void(const std::function<void(void*)>&)>& withScratch,
+                     std::vector<std::string>& errors);
+
     static std::string nameOf(const Texture& t) { return t.name(); }
     template <class T>
     static std::string nameOf(const T& asset) {
@@ -100,6 +139,7 @@ private:
     Table<Sprite> sprites_;
     Table<Material> materials_;
     Table<AudioClip> clips_;
+    std::map<const ValueType*, NamedRecords> records_;
 };
 
 }  // namespace rs

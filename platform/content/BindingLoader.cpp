@@ -15,7 +15,10 @@ namespace rs {
 
 LoadContext::LoadContext(Scene& scene, const AssetLibrary& assets,
                          const ComponentRegistry& registry, std::string fileName)
-    : file(std::move(fileName)), scene_(scene), assets_(assets), registry_(registry) {}
+    : file(std::move(fileName)), scene_(&scene), assets_(assets), registry_(&registry) {}
+
+LoadContext::LoadContext(const AssetLibrary& assets, std::string fileName)
+    : file(std::move(fileName)), scene_(nullptr), assets_(assets), registry_(nullptr) {}
 
 // An empty path would name the scene's invisible root, which no scene file can mean.
 SceneObject* LoadContext::object(std::string_view path) const {
@@ -23,7 +26,7 @@ SceneObject* LoadContext::object(std::string_view path) const {
         std::string_view inside = path.size() > 2 ? path.substr(2) : std::string_view{};
         return instanceRoot == nullptr ? nullptr : instanceRoot->find(inside);
     }
-    return path.empty() ? nullptr : scene_.find(path);
+    return path.empty() || scene_ == nullptr ? nullptr : scene_->find(path);
 }
 
 void LoadContext::fail(std::string_view message) {
@@ -205,6 +208,10 @@ bool readArg(const json& call, ArgKind kind, ArgKind passed, OpArg& arg, LoadCon
 }  // namespace
 
 void BindingTraits<ActionList>::load(const json& j, ActionList& out, LoadContext& ctx) {
+    if (ctx.registry() == nullptr) {
+        ctx.fail("calls are wired in a scene file");
+        return;
+    }
     if (!j.is_array()) {
         ctx.fail("expected a list of calls");
         return;
@@ -240,7 +247,7 @@ void BindingTraits<ActionList>::load(const json& j, ActionList& out, LoadContext
             }
             continue;
         }
-        const TypeInfo* type = ctx.registry().find(typeName);
+        const TypeInfo* type = ctx.registry()->find(typeName);
         const OpInfo* info = type == nullptr ? nullptr : type->op(opName);
         if (info == nullptr) {
             ctx.fail("no operation '" + op + "'");
@@ -322,15 +329,36 @@ const std::unordered_map<std::type_index, PlainReader>& plainReaders() {
     return readers;
 }
 
-void loadValue(const ValueType& type, const json& j, void* out, LoadContext& ctx,
-               const std::optional<ValueRange>& range);
-
+// {"use": NAME, FIELD: VALUE, …}: the fields of the entry of that name in the records file the
+// game loaded for this type (a vehicle's tuning), then the ones given over them.
 void loadRecord(const ValueType& type, const json& j, void* out, LoadContext& ctx) {
     if (!j.is_object()) {
         ctx.fail("expected an object of named fields");
         return;
     }
     std::string field = ctx.field;
+    if (auto use = j.find("use"); use != j.end()) {
+        const NamedRecords* named = ctx.assets().records(type);
+        const json* entry = nullptr;
+        if (named == nullptr) {
+            ctx.field = field + ".use";
+            ctx.fail("no named entries are loaded for this field");
+        } else if (!use->is_string() || (entry = named->find(use->get<std::string>())) == nullptr) {
+            ctx.field = field + ".use";
+            ctx.fail("no " + named->kind + " named " + use->dump());
+        } else {
+            json merged = *entry;
+            for (const auto& [key, value] : j.items()) {
+                if (key != "use") {
+                    merged[key] = value;
+                }
+            }
+            ctx.field = field;
+            loadRecord(type, merged, out, ctx);
+        }
+        ctx.field = field;
+        return;
+    }
     for (const auto& [key, value] : j.items()) {
         bool known = false;
         for (const BindingInfo& f : *type.fields) {
@@ -353,6 +381,18 @@ void loadRecord(const ValueType& type, const json& j, void* out, LoadContext& ct
     }
     ctx.field = field;
 }
+
+// Whole bounds as whole numbers, others in their shortest form.
+std::string bound(double v) {
+    if (v == std::floor(v) && std::abs(v) < 1e15) {
+        return std::to_string(static_cast<long long>(v));
+    }
+    char text[32];
+    auto [end, ec] = std::to_chars(text, text + sizeof text, v);
+    return ec == std::errc{} ? std::string(text, end) : std::to_string(v);
+}
+
+}  // namespace
 
 void loadValue(const ValueType& type, const json& j, void* out, LoadContext& ctx,
                const std::optional<ValueRange>& range) {
@@ -402,18 +442,6 @@ void loadValue(const ValueType& type, const json& j, void* out, LoadContext& ctx
         checkRange(j, *range, ctx);
     }
 }
-
-// Whole bounds as whole numbers, others in their shortest form.
-std::string bound(double v) {
-    if (v == std::floor(v) && std::abs(v) < 1e15) {
-        return std::to_string(static_cast<long long>(v));
-    }
-    char text[32];
-    auto [end, ec] = std::to_chars(text, text + sizeof text, v);
-    return ec == std::errc{} ? std::string(text, end) : std::to_string(v);
-}
-
-}  // namespace
 
 bool checkRange(const json& j, const ValueRange& range, LoadContext& ctx) {
     auto outside = [&](const json& n) {

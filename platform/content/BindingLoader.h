@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,12 +26,16 @@ class LoadContext {
 public:
     LoadContext(Scene& scene, const AssetLibrary& assets, const ComponentRegistry& registry,
                 std::string file);
+    // For values read outside any scene (a file of named records): there are no objects to
+    // point at and no operations to wire.
+    LoadContext(const AssetLibrary& assets, std::string file);
 
     // An object by its path from the scene root; "./Label" (or "." itself) starts from
     // `instanceRoot` instead, so a template's bindings can name the objects of their own instance.
     SceneObject* object(std::string_view path) const;
     const AssetLibrary& assets() const { return assets_; }
-    const ComponentRegistry& registry() const { return registry_; }
+    // Only inside a scene.
+    const ComponentRegistry* registry() const { return registry_; }
 
     void fail(std::string_view message);
     const std::vector<std::string>& errors() const { return errors_; }
@@ -44,15 +49,19 @@ public:
     SceneObject* instanceRoot = nullptr;
 
 private:
-    Scene& scene_;
+    Scene* scene_;
     const AssetLibrary& assets_;
-    const ComponentRegistry& registry_;
+    const ComponentRegistry* registry_;
     std::vector<std::string> errors_;
 };
 
 // False, with an error naming the first number of `j` (a number or a list of them) outside
 // `range`.
 bool checkRange(const json& j, const ValueRange& range, LoadContext& ctx);
+
+// Reads `j` into a value of `type` at `out`, held to `range`; faults go to ctx.
+void loadValue(const ValueType& type, const json& j, void* out, LoadContext& ctx,
+               const std::optional<ValueRange>& range);
 
 // Reads one binding of `component` from `j`, held to its range; faults go to ctx. Lists, component
 // references and records are read by their shape; plain values by the reader of their type

@@ -778,7 +778,7 @@ private:
         }
         std::string typeName(target.substr(0, dot));
         std::string_view rest = target.substr(dot + 1);
-        const TypeInfo* type = ctx_.registry().find(typeName);
+        const TypeInfo* type = ctx_.registry()->find(typeName);
         if (type == nullptr) {
             ctx_.fail("unknown component type '" + typeName + "'");
             return nullptr;
@@ -959,7 +959,7 @@ private:
                 continue;
             }
             std::string typeName = entry["type"].get<std::string>();
-            const TypeInfo* type = ctx_.registry().find(typeName);
+            const TypeInfo* type = ctx_.registry()->find(typeName);
             if (type == nullptr) {
                 ctx_.component = typeName;
                 ctx_.fail("unknown component type");

@@ -23,10 +23,24 @@ float sanitizedMass(float kilograms) {
     return std::isfinite(kilograms) && kilograms > 0.001f ? kilograms : 1.0f;
 }
 
+bool finite(Vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+bool finite(Quat q) {
+    return std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z);
+}
+
 }  // namespace
 
 PhysicsBody::PhysicsBody(const BodySpec& desc, Vec3 position, Quat rotation)
     : shape_(std::make_unique<CollisionShape>(desc.shape)), motion_(desc.motion) {
+    if (!finite(position) || !finite(rotation)) {
+        position = {};
+        rotation = {};
+    }
+    lastFinitePosition_ = position;
+    lastFiniteRotation_ = rotation;
     // An endless plane can only stand still.
     if (desc.shape.kind == ShapeKind::Plane) {
         motion_ = BodyMotion::Static;
@@ -64,6 +78,11 @@ Quat PhysicsBody::rotation() const {
 }
 
 void PhysicsBody::moveTo(Vec3 position, Quat rotation) {
+    if (!finite(position) || !finite(rotation)) {
+        return;
+    }
+    lastFinitePosition_ = position;
+    lastFiniteRotation_ = rotation;
     btTransform t = toBullet(position, rotation);
     body_->setWorldTransform(t);
     body_->setInterpolationWorldTransform(t);
@@ -77,13 +96,15 @@ Vec3 PhysicsBody::velocity() const {
 }
 
 void PhysicsBody::setVelocity(Vec3 velocity) {
-    if (motion_ == BodyMotion::Dynamic && constraints_ == BodyConstraints::None) {
+    if (motion_ == BodyMotion::Dynamic && constraints_ == BodyConstraints::None &&
+        finite(velocity)) {
         body_->setLinearVelocity(toBullet(velocity));
     }
 }
 
 void PhysicsBody::setAngularVelocity(Vec3 velocity) {
-    if (motion_ == BodyMotion::Dynamic && constraints_ == BodyConstraints::None) {
+    if (motion_ == BodyMotion::Dynamic && constraints_ == BodyConstraints::None &&
+        finite(velocity)) {
         body_->setAngularVelocity(toBullet(velocity));
     }
 }

@@ -57,9 +57,11 @@ public:
 
     Vec3 position() const;
     Quat rotation() const;
-    // Puts the body at once where it is told, keeping its velocity.
+    // Puts the body at once where it is told, keeping its velocity; a place or rotation that is
+    // not finite is ignored.
     void moveTo(Vec3 position, Quat rotation);
 
+    // A velocity that is not finite is ignored.
     Vec3 velocity() const;
     void setVelocity(Vec3 velocity);
     void setAngularVelocity(Vec3 velocity);
@@ -85,6 +87,10 @@ private:
     float mass_ = 0;
     SceneObject* owner_ = nullptr;
     PhysicsWorld* world_ = nullptr;
+    // Where the body last stood with a finite pose and velocity, for its world to put it back.
+    Vec3 lastFinitePosition_;
+    Quat lastFiniteRotation_;
+    bool resetLogged_ = false;
     // Where a static body sits in its world's scenery, if it is part of it.
     SceneryCell* cell_ = nullptr;
     int child_ = -1;

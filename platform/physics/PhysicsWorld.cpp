@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Runtime.h"
 #include "platform/core/SceneObject.h"
+#include "platform/log/Log.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/physics/PhysicsTrigger.h"
@@ -231,6 +233,7 @@ void PhysicsWorld::step(double dt) {
     world_->stepSimulation(static_cast<btScalar>(dt), 0);
     ++steps_;
     time_ += dt;
+    keepFinite();
     giveOwnerPoses();
     findOverlaps();
     report();
@@ -301,6 +304,9 @@ void PhysicsWorld::addTrigger(PhysicsTrigger& trigger) {
         trigger.world_->removeTrigger(trigger);
     }
     trigger.bullet().setUserIndex(TriggerObject);
+    // Asleep, as Bullet puts static bodies: its bounds are then worked out again only when its
+    // owner moves it, not at every step, and the moving bodies still meet it.
+    trigger.bullet().setActivationState(ISLAND_SLEEPING);
     world_->addCollisionObject(&trigger.bullet(), triggerGroup, dynamicGroup | kinematicGroup);
     triggers_.push_back(&trigger);
     trigger.world_ = this;
@@ -362,10 +368,7 @@ bool PhysicsWorld::castRay(Vec3 from, Vec3 to, const PhysicsBody* ignore, RayHit
             ray.found(at, &plane->bullet(), start > 0 ? up : -up);
         }
     }
-    for (const auto& [key, cell] : scenery_) {
-        if (!cell->inWorld) {
-            continue;
-        }
+    for (const SceneryCell* cell : sceneryInWorld_) {
         const btBroadphaseProxy& bounds = *cell->body.getBroadphaseHandle();
         const btDbvt* tree = cell->shape.getDynamicAabbTree();
         if (tree == nullptr || tree->m_root == nullptr ||
@@ -377,16 +380,16 @@ bool PhysicsWorld::castRay(Vec3 from, Vec3 to, const PhysicsBody* ignore, RayHit
         while (!rayNodes_.empty()) {
             const btDbvtNode* node = rayNodes_.back();
             rayNodes_.pop_back();
-            if (!ray.mayMeet(node->volume.Mins(), node->volume.Maxs())) {
+            if (node->isleaf()) {
+                castAt(ray, *cell->shape.getChildShape(node->dataAsInt),
+                       cell->shape.getChildTransform(node->dataAsInt), &cell->body);
                 continue;
             }
-            if (node->isinternal()) {
-                rayNodes_.push_back(node->childs[0]);
-                rayNodes_.push_back(node->childs[1]);
-                continue;
+            for (const btDbvtNode* child : node->childs) {
+                if (ray.mayMeet(child->volume.Mins(), child->volume.Maxs())) {
+                    rayNodes_.push_back(child);
+                }
             }
-            castAt(ray, *cell->shape.getChildShape(node->dataAsInt),
-                   cell->shape.getChildTransform(node->dataAsInt), &cell->body);
         }
     }
     for (const PhysicsBody* body : moving_) {
@@ -462,8 +465,10 @@ void PhysicsWorld::refresh(SceneryCell& cell) {
     bool wanted = !cell.members.empty();
     if (cell.inWorld && !wanted) {
         world_->removeRigidBody(&cell.body);
+        eraseValue(sceneryInWorld_, &cell);
     } else if (!cell.inWorld && wanted) {
         world_->addRigidBody(&cell.body, staticGroup, allGroups ^ (staticGroup | triggerGroup));
+        sceneryInWorld_.push_back(&cell);
     } else if (wanted) {
         world_->updateSingleAabb(&cell.body);
     }
@@ -492,6 +497,45 @@ void PhysicsWorld::takeOwnerPoses() {
             !(pose.getBasis() == current.getBasis())) {
             current = pose;
             world_->updateSingleAabb(&trigger->bullet());
+        }
+    }
+}
+
+void PhysicsWorld::keepFinite() {
+    auto finite = [](const btVector3& v) {
+        return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
+    };
+    for (PhysicsBody* body : moving_) {
+        if (body->motion() != BodyMotion::Dynamic) {
+            continue;
+        }
+        btRigidBody& rb = body->bullet();
+        const btTransform& t = rb.getWorldTransform();
+        const btMatrix3x3& turn = t.getBasis();
+        if (finite(t.getOrigin()) && finite(turn[0]) && finite(turn[1]) && finite(turn[2]) &&
+            finite(rb.getLinearVelocity()) && finite(rb.getAngularVelocity())) {
+            body->lastFinitePosition_ = fromBullet(t.getOrigin());
+            body->lastFiniteRotation_ = fromBullet(t.getRotation());
+            continue;
+        }
+        btTransform back = toBullet(body->lastFinitePosition_, body->lastFiniteRotation_);
+        rb.setWorldTransform(back);
+        rb.setInterpolationWorldTransform(back);
+        rb.setLinearVelocity(btVector3(0, 0, 0));
+        rb.setAngularVelocity(btVector3(0, 0, 0));
+        rb.setInterpolationLinearVelocity(btVector3(0, 0, 0));
+        rb.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+        rb.clearForces();
+        world_->updateSingleAabb(&rb);
+        if (!body->resetLogged_ && scene_ != nullptr) {
+            body->resetLogged_ = true;
+            std::string which = body->owner() == nullptr
+                                    ? std::string("a body")
+                                    : "the body of '" + body->owner()->path() + "'";
+            scene_->runtime().log().error(which +
+                                          " left the finite numbers (a force or a joint past what "
+                                          "the physics can hold); it is put back where it last "
+                                          "stood, at rest");
         }
     }
 }

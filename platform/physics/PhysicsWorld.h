@@ -52,7 +52,9 @@ public:
     // One fixed step of `dt` seconds, in this order:
     // 1. kinematic bodies and trigger volumes with an owner take their owner's pose;
     // 2. Bullet steps once (vehicles and joints act inside the step);
-    // 3. dynamic bodies with an owner write their pose to it;
+    // 3. a dynamic body whose pose or velocity is no longer finite goes back to where it last
+    //    stood, at rest (logged once for the body), so it never spreads to what it touches;
+    //    dynamic bodies with an owner write their pose to it;
     // 4. trigger volumes report to their listeners (enters and stays, then exits).
     // A listener may add or remove bodies and volumes; removed ones get no further reports.
     void step(double dt);
@@ -109,6 +111,7 @@ private:
     void refresh(SceneryCell& cell);
     void triggerMoved(PhysicsTrigger& trigger);
     void takeOwnerPoses();
+    void keepFinite();
     void giveOwnerPoses();
     void findOverlaps();
     void noteOverlap(PhysicsTrigger& trigger, PhysicsBody& body);
@@ -123,6 +126,8 @@ private:
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
 
     std::unordered_map<std::int64_t, std::unique_ptr<SceneryCell>> scenery_;
+    // The patches that hold any scenery, for the rays to go through.
+    std::vector<SceneryCell*> sceneryInWorld_;
     std::vector<PhysicsBody*> planes_;
     std::vector<PhysicsBody*> moving_;
     std::vector<PhysicsTrigger*> triggers_;

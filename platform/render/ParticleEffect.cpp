@@ -19,6 +19,10 @@ void ParticleEffect::describe(Describe<ParticleEffect>& d) {
         .bind("lifetime", &ParticleEffect::lifetime)
         .optional()
         .range(0, 60)
+        // What one effect keeps alive at once: a rate and a lifetime each in range could
+        // still ask for 600 000 particles.
+        .rule("lifetime", "rate × lifetime asks for more than 10000 particles alive at once",
+              [](const ParticleEffect& e) { return e.rate * e.lifetime <= 10000; })
         .bind("speed", &ParticleEffect::speed)
         .optional()
         .range(0, 1000)
@@ -39,6 +43,10 @@ float ParticleEffect::random01() {
     seed_ ^= seed_ >> 17;
     seed_ ^= seed_ << 5;
     return static_cast<float>(seed_ & 0xffffffu) / static_cast<float>(0x1000000);
+}
+
+void ParticleEffect::awake() {
+    particles_.reserve(static_cast<size_t>(std::ceil(rate * lifetime)) + 1);
 }
 
 void ParticleEffect::update() {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -12,6 +13,7 @@
 #include <thread>
 #include <type_traits>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "platform/log/Log.h"
@@ -44,6 +46,11 @@ struct Slot {
     mutable bool mismatchLogged = false;
 };
 
+bool nonFinite(const PrefValue& value) {
+    const float* f = std::get_if<float>(&value);
+    return f != nullptr && !std::isfinite(*f);
+}
+
 using SlotMap = std::unordered_map<std::string, Slot, KeyHash, KeyEqual>;
 
 template <typename T>
@@ -56,7 +63,13 @@ constexpr std::size_t kTypeIndex = std::is_same_v<T, int>     ? 0
 struct PrefStore::Impl {
     Impl(std::unique_ptr<PrefBackend> storage, Log& diagnostics)
         : log(diagnostics), backend(std::move(storage)) {
+        // An edited save can hold any number; one that is no number at all reads as missing.
         for (PrefEntry& entry : backend->load()) {
+            if (nonFinite(entry.value)) {
+                log.error("pref \"" + entry.key +
+                          "\" is saved as a float that is not a finite number; it reads as 0");
+                continue;
+            }
             slots.insert_or_assign(std::move(entry.key), Slot{std::move(entry.value)});
         }
         readProblem = backend->problem();
@@ -106,6 +119,18 @@ struct PrefStore::Impl {
         if (!it->second.dirty) {
             it->second.dirty = true;
             dirty.push_back(&*it);
+        }
+    }
+
+    // NaN or an infinity would be saved as nothing at all (SQLite keeps NaN as NULL) and reads
+    // back as anything but what was meant: the key keeps its value, with one error for it.
+    void refuseNonFinite(std::string_view key, float value) {
+        if (refusedKeys.emplace(key).second) {
+            log.error("pref \"" + std::string(key) + "\" was not set to " +
+                      (std::isnan(value) ? "NaN"
+                       : value > 0       ? "infinity"
+                                         : "-infinity") +
+                      ", which is no number to keep; it keeps its value");
         }
     }
 
@@ -196,6 +221,7 @@ struct PrefStore::Impl {
 
     // Frame thread only.
     SlotMap slots;
+    std::unordered_set<std::string, KeyHash, KeyEqual> refusedKeys;
     std::vector<SlotMap::value_type*> dirty;
     std::optional<double> firstUnsavedAt;
 
@@ -248,6 +274,10 @@ void PrefStore::setInt(std::string_view key, int value) {
 }
 
 void PrefStore::setFloat(std::string_view key, float value) {
+    if (!std::isfinite(value)) {
+        impl_->refuseNonFinite(key, value);
+        return;
+    }
     impl_->write<float>(key, value);
 }
 

@@ -53,7 +53,9 @@ public:
     float getFloat(std::string_view key) const;
     std::string getString(std::string_view key) const;
 
-    // Writing the value a key already holds changes nothing and leaves nothing to save.
+    // Writing the value a key already holds changes nothing and leaves nothing to save. A float
+    // that is NaN or infinite is refused: the key keeps its value, with one error entry for the
+    // key. A saved float that is no finite number reads as missing.
     void setInt(std::string_view key, int value);
     void setFloat(std::string_view key, float value);
     void setString(std::string_view key, std::string_view value);

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -20,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <system_error>
+#include <thread>
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
@@ -30,9 +32,6 @@ namespace rs {
 
 namespace {
 
-// `roadside prefs` in another process waits this long for a running game's commit, and the
-// game for it.
-constexpr int kBusyTimeoutMs = 5000;
 constexpr std::size_t kHeaderSize = 100;
 constexpr char kSqliteMagic[] = "SQLite format 3";
 constexpr unsigned char kJournalMagic[] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
@@ -215,6 +214,18 @@ std::string normalizedDir(const std::string& dir) {
     return normal.string();
 }
 
+// "user 'ana' (uid 1000)", or the number alone for a uid no account has.
+std::string userName(uid_t uid) {
+    passwd entry{};
+    passwd* found = nullptr;
+    char buffer[4096];
+    if (getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr &&
+        found->pw_name != nullptr) {
+        return "user '" + std::string(found->pw_name) + "' (uid " + std::to_string(uid) + ")";
+    }
+    return "uid " + std::to_string(uid);
+}
+
 std::string timestamp() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -247,10 +258,11 @@ struct SqlitePrefBackend::SaveFile {
     bool judgeAfterRecovery = false;
 };
 
-SqlitePrefBackend::SqlitePrefBackend(std::string dataDir, Log& log)
+SqlitePrefBackend::SqlitePrefBackend(std::string dataDir, Log& log, SaveWaiting waiting)
     : dataDir_(normalizedDir(dataDir)),
       path_((std::filesystem::path(dataDir_) / kPrefFileName).string()),
-      log_(log) {}
+      log_(log),
+      waiting_(std::move(waiting)) {}
 
 SqlitePrefBackend::~SqlitePrefBackend() {
     disconnect();
@@ -314,6 +326,11 @@ bool SqlitePrefBackend::ensureOpen() {
         }
         check = open();
     }
+    if (check.outcome == Outcome::Refused) {
+        reportFailure(path_ + " is left alone: " + check.reason +
+                      "; nothing is read from it or saved to it");
+        return false;
+    }
     if (check.outcome != Outcome::Ready) {
         reportFailure("cannot open " + path_ + ": " + check.reason);
         return false;
@@ -338,15 +355,28 @@ SqlitePrefBackend::Check SqlitePrefBackend::open() {
 
 // Looks at the path without following links before SQLite sees it: SQLite would write through
 // a link, create a file where a dangling one points, or play a journal into a stranger's file.
+// What belongs to another user is theirs, even in a directory that lets us rename it (one that
+// everyone may write), and even to a game run by root.
 SqlitePrefBackend::Check SqlitePrefBackend::examine(SaveFile& file) {
+    const uid_t us = ::geteuid();
     for (const char* suffix : kSidecarSuffixes) {
         struct stat sidecar;
-        if (::lstat((path_ + suffix).c_str(), &sidecar) == 0 && !S_ISREG(sidecar.st_mode)) {
-            return {Outcome::Damaged, std::string("the ") + kPrefFileName + suffix +
-                                          " beside it is " + kindOf(sidecar.st_mode)};
+        if (::lstat((path_ + suffix).c_str(), &sidecar) != 0) {
+            continue;
+        }
+        const std::string beside = std::string("the ") + kPrefFileName + suffix + " beside it";
+        if (sidecar.st_uid != us) {
+            return {Outcome::Refused, beside + " belongs to " + userName(sidecar.st_uid)};
+        }
+        if (!S_ISREG(sidecar.st_mode)) {
+            return {Outcome::Damaged, beside + " is " + kindOf(sidecar.st_mode)};
         }
     }
     struct stat info;
+    if (::lstat(path_.c_str(), &info) == 0 && info.st_uid != us) {
+        return {Outcome::Refused, "it belongs to " + userName(info.st_uid) + ", not to " +
+                                      userName(us) + ", who runs roadside"};
+    }
     if (::lstat(path_.c_str(), &info) != 0) {
         if (errno != ENOENT) {
             return {Outcome::Failed, errnoText(errno)};
@@ -362,16 +392,20 @@ SqlitePrefBackend::Check SqlitePrefBackend::examine(SaveFile& file) {
     if (!S_ISREG(info.st_mode)) {
         return {Outcome::Damaged, "it is " + kindOf(info.st_mode)};
     }
-    // The owner's permission bits decide, even for a game run by root.
+    // The owner's permission bits decide, even for a game run by root. Permissions are a
+    // choice someone made, not damage: the file keeps them.
     if ((info.st_mode & S_IRUSR) == 0) {
-        return {Outcome::Damaged, "it cannot be read: its owner may not read it"};
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+        return {Outcome::Refused,
+                std::string("its permissions (mode ") + mode + ") let its owner not read it"};
     }
     file.fd = ::open(path_.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (file.fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
         file.readOnly = errnoText(errno);
         file.fd = ::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (file.fd < 0 && errno == EACCES) {
-            return {Outcome::Damaged, "it cannot be read: " + errnoText(errno)};
+            return {Outcome::Refused, "it cannot be read: " + errnoText(errno)};
         }
     }
     if (file.fd < 0 && errno == ELOOP) {
@@ -408,7 +442,7 @@ SqlitePrefBackend::Check SqlitePrefBackend::connect(SaveFile& file) {
         disconnect();
         return failed;
     }
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    sqlite3_busy_handler(db_, &SqlitePrefBackend::onBusy, this);
     Check check = inspect(file);
     if (check.outcome != Outcome::Ready) {
         disconnect();
@@ -727,6 +761,22 @@ SqlitePrefBackend::Check SqlitePrefBackend::failure() const {
 
 std::string SqlitePrefBackend::lastError() const {
     return db_ != nullptr ? sqlite3_errmsg(db_) : "no connection";
+}
+
+int SqlitePrefBackend::onBusy(void* self, int attempt) {
+    auto& backend = *static_cast<SqlitePrefBackend*>(self);
+    const auto now = std::chrono::steady_clock::now();
+    if (attempt == 0) {
+        backend.busySince_ = now;
+    }
+    if (now - backend.busySince_ >= backend.waiting_.timeout) {
+        return 0;
+    }
+    if (backend.waiting_.waiting) {
+        backend.waiting_.waiting();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return 1;
 }
 
 void SqlitePrefBackend::reportFailure(const std::string& text) {

@@ -1,7 +1,9 @@
 // Save file: the prefs in one SQLite file of the data directory, moved aside when damaged.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,13 +19,24 @@ inline constexpr const char* kPrefFileName = "prefs.sqlite";
 inline constexpr std::int32_t kPrefApplicationId = 0x52445344;
 inline constexpr int kPrefSchemaVersion = 1;
 
+// How long a commit waits for another process that holds the save (`roadside prefs set` while
+// the game commits, or the other way round), and whom it tells each time it finds the save held
+// and waits a little more.
+struct SaveWaiting {
+    std::chrono::milliseconds timeout{5000};
+    std::function<void()> waiting;
+};
+
 // Nothing outside the data directory is ever opened, created or changed: the save's path is
 // opened without following links, and anything there that is not a regular file is damage,
 // moved aside itself. A save the game may read but not write (a read-only file or mount) is
-// still the player's save: it is read, and writing is retried at each commit.
+// still the player's save: it is read, and writing is retried at each commit. What belongs to
+// another user (the save or a file beside it), or a save whose permissions let no one read it,
+// is not damage and not ours to change: it is left as it is, under its name and with its mode,
+// nothing is read from it or written to it, and the game plays from memory.
 class SqlitePrefBackend final : public PrefBackend {
 public:
-    SqlitePrefBackend(std::string dataDir, Log& log);
+    SqlitePrefBackend(std::string dataDir, Log& log, SaveWaiting waiting = {});
     ~SqlitePrefBackend() override;
     SqlitePrefBackend(const SqlitePrefBackend&) = delete;
     SqlitePrefBackend& operator=(const SqlitePrefBackend&) = delete;
@@ -34,7 +47,8 @@ public:
     std::string problem() const override { return problem_; }
 
 private:
-    enum class Outcome { Ready, Damaged, Failed };
+    // Refused: another user's, or unreadable by its permissions; left alone.
+    enum class Outcome { Ready, Damaged, Refused, Failed };
     struct Check {
         Outcome outcome;
         std::string reason;
@@ -61,6 +75,7 @@ private:
     std::string lastError() const;
     // A failing streak (no directory, read-only, disk full) is logged once, until a commit works.
     void reportFailure(const std::string& text);
+    static int onBusy(void* self, int attempt);
 
     std::string dataDir_;
     std::string path_;
@@ -75,6 +90,8 @@ private:
     std::vector<PrefEntry> salvaged_;
     std::string problem_;
     bool failing_ = false;
+    SaveWaiting waiting_;
+    std::chrono::steady_clock::time_point busySince_;
 };
 
 }  // namespace rs

@@ -2,6 +2,7 @@
 #include "platform/ui/Controls.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/Describe.h"
 #include "platform/text/Utf8.h"
@@ -56,7 +57,12 @@ void Slider::describe(Describe<Slider>& d) {
         .op("SetValue", &Slider::setValue);
 }
 
+// A value that is no number leaves the control as it is, so nothing it calls ever gets one; an
+// infinite one is clamped like any other.
 void Slider::setValueWithoutNotify(float value) {
+    if (std::isnan(value)) {
+        return;
+    }
     float low = std::min(minValue, maxValue);
     float high = std::max(minValue, maxValue);
     value_ = std::clamp(value, low, high);
@@ -73,7 +79,9 @@ void Slider::setValue(float value) {
 void Slider::onPointerDown(const PointerEvent& e) {
     if (acceptsInput() && rect.w > 0) {
         float along = std::clamp((e.x - rect.x) / rect.w, 0.0f, 1.0f);
-        setValue(minValue + (maxValue - minValue) * along);
+        // Weighted, not min + (max - min) * along: the difference of a wide range's ends
+        // overflows to infinity, and infinity times 0 is no number.
+        setValue(minValue * (1 - along) + maxValue * along);
     }
 }
 
@@ -144,7 +152,9 @@ void Scrollbar::describe(Describe<Scrollbar>& d) {
 }
 
 void Scrollbar::setValueWithoutNotify(float value) {
-    value_ = std::clamp(value, 0.0f, 1.0f);
+    if (!std::isnan(value)) {
+        value_ = std::clamp(value, 0.0f, 1.0f);
+    }
 }
 
 void Scrollbar::setValue(float value) {
@@ -156,7 +166,9 @@ void Scrollbar::setValue(float value) {
 }
 
 void Scrollbar::setSize(float size) {
-    size_ = std::clamp(size, 0.0f, 1.0f);
+    if (!std::isnan(size)) {
+        size_ = std::clamp(size, 0.0f, 1.0f);
+    }
 }
 
 void Scrollbar::onDrag(const PointerEvent& e) {

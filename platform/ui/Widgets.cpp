@@ -2,6 +2,7 @@
 #include "platform/ui/Widgets.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/Describe.h"
 
@@ -38,8 +39,11 @@ void Image::describe(Describe<Image>& d) {
         .optional();
 }
 
+// A fill that is no number keeps the one shown.
 void Image::setFillAmount(float fill) {
-    fillAmount_ = std::clamp(fill, 0.0f, 1.0f);
+    if (!std::isnan(fill)) {
+        fillAmount_ = std::clamp(fill, 0.0f, 1.0f);
+    }
 }
 
 Vec3 Image::screenPointToLocal(float x, float y) const {

@@ -64,6 +64,10 @@ bool isLeft(int wheel) {
 }
 
 Quat axisAngle(float radians, float ax, float ay, float az) {
+    // Most wheels have no steering or camber: no need to work out a turn by nothing.
+    if (radians == 0) {
+        return {};
+    }
     float h = radians * 0.5f;
     return {std::cos(h), ax * std::sin(h), ay * std::sin(h), az * std::sin(h)};
 }
@@ -116,7 +120,7 @@ void VehicleSpec::describe(Describe<VehicleSpec>& d) {
     d.bind("wheelRadius", &VehicleSpec::wheelRadius).optional().range(0.1, 2);
     d.bind("axleHeight", &VehicleSpec::axleHeight).optional().range(-3, 3);
     d.bind("axleShift", &VehicleSpec::axleShift).optional().range(-10, 10);
-    d.bind("suspensionDistance", &VehicleSpec::suspensionDistance).optional().range(0, 2);
+    d.bind("suspensionDistance", &VehicleSpec::suspensionDistance).optional().range(0.05, 0.6);
     d.bind("suspensionStiffness", &VehicleSpec::suspensionStiffness).optional().range(1, 1000);
     d.bind("suspensionDamping", &VehicleSpec::suspensionDamping).optional().range(0, 10);
     d.bind("grip", &VehicleSpec::grip).optional().range(0.05, 10);
@@ -293,6 +297,15 @@ float VehicleDynamics::steerAngle() const {
 void VehicleDynamics::fixedStep(float dt) {
     const Vec3 before = velocity_;
     velocity_ = fromBullet(chassis_.bullet().getLinearVelocity());
+    // A chassis its world put back after it left the finite numbers leaves its wheels' spin
+    // behind; they start again from still.
+    for (int i = 0; i < wheelCount; ++i) {
+        btWheelInfo& wheel = action_->vehicle_.getWheelInfo(i);
+        if (!std::isfinite(wheel.m_rotation) || !std::isfinite(wheel.m_deltaRotation)) {
+            wheel.m_rotation = 0;
+            wheel.m_deltaRotation = 0;
+        }
+    }
     // Along the ground only: a body settling on its springs or landing from a kerb is no knock.
     const float change = std::hypot(velocity_.x - before.x, velocity_.z - before.z);
     if (dt > 0 && change / dt > knockDeceleration) {

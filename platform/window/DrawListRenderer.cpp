@@ -76,9 +76,10 @@ void DrawListRenderer::upload(const ImDrawList& list) {
 
 void DrawListRenderer::draw(const ImDrawList& list, int width, int height, const PixelRect& within,
                             RenderStats& stats) {
-    if (within.empty() || list.CmdBuffer.Size == 0 || !program_.ok()) {
-        return;
-    }
+    drawRange(list, width, height, within, 0, static_cast<unsigned>(list.IdxBuffer.Size), stats);
+}
+
+void DrawListRenderer::begin(int width, int height) {
     program_.use();
     program_.set("uProjection", glm::orthoRH_NO(0.0f, static_cast<float>(width),
                                                 static_cast<float>(height), 0.0f, -1.0f, 1.0f));
@@ -91,26 +92,43 @@ void DrawListRenderer::draw(const ImDrawList& list, int width, int height, const
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_SCISSOR_TEST);
     glBindVertexArray(vertexArray_);
+}
+
+void DrawListRenderer::end() {
+    glBindVertexArray(0);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+}
+
+void DrawListRenderer::drawRange(const ImDrawList& list, int width, int height,
+                                 const PixelRect& within, unsigned first, unsigned count,
+                                 RenderStats& stats) {
+    if (within.empty() || count == 0 || list.CmdBuffer.Size == 0 || !program_.ok()) {
+        return;
+    }
+    begin(width, height);
     constexpr GLenum indexType = sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
+    const unsigned last = first + count;
     for (const ImDrawCmd& cmd : list.CmdBuffer) {
+        // The part of the range this command draws, with its texture.
+        const unsigned from = std::max(first, cmd.IdxOffset);
+        const unsigned to = std::min(last, cmd.IdxOffset + cmd.ElemCount);
         const int x0 = std::max(within.x0, static_cast<int>(std::floor(cmd.ClipRect.x)));
         const int y0 = std::max(within.y0, static_cast<int>(std::floor(cmd.ClipRect.y)));
         const int x1 = std::min(within.x1, static_cast<int>(std::ceil(cmd.ClipRect.z)));
         const int y1 = std::min(within.y1, static_cast<int>(std::ceil(cmd.ClipRect.w)));
-        if (cmd.ElemCount == 0 || x1 <= x0 || y1 <= y0) {
+        if (to <= from || x1 <= x0 || y1 <= y0) {
             continue;
         }
         // GL counts rows from the bottom.
         glScissor(x0, height - y1, x1 - x0, y1 - y0);
         glBindTexture(GL_TEXTURE_2D,
                       static_cast<GLuint>(reinterpret_cast<std::uintptr_t>(cmd.TextureId)));
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount), indexType,
-                       gl::attributeOffset(cmd.IdxOffset * sizeof(ImDrawIdx)));
-        stats.add(cmd.ElemCount / 3);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(to - from), indexType,
+                       gl::attributeOffset(from * sizeof(ImDrawIdx)));
+        stats.add((to - from) / 3);
     }
-    glBindVertexArray(0);
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_BLEND);
+    end();
 }
 
 }  // namespace rs

@@ -35,8 +35,16 @@ public:
     // premultiplied by it, ready to be laid over another picture).
     void draw(const ImDrawList& list, int width, int height, const PixelRect& within,
               RenderStats& stats);
+    // The same, of only the list's indices from `first`, `count` of them: what the objects in a
+    // piece of the picture drew, so redrawing a small piece costs its own triangles.
+    void drawRange(const ImDrawList& list, int width, int height, const PixelRect& within,
+                   unsigned first, unsigned count, RenderStats& stats);
 
 private:
+    // Sets the program and the state every list is drawn with.
+    void begin(int width, int height);
+    void end();
+
     ShaderProgram program_;
     GLuint vertexArray_ = 0;
     GLuint vertices_ = 0;

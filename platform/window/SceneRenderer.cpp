@@ -481,6 +481,8 @@ void SceneRenderer::drawOpaque(const Frustum& frustum, const glm::vec3& eye, flo
     drawBatches(opaque_, Pass::Lit, shadows, fogStart);
     cellsSeen_.clear();
     const std::vector<StaticScenery::Cell>& cells = scenery_.cells();
+    // Room for every cell, so turning towards more of them allocates nothing.
+    cellsSeen_.reserve(cells.size());
     for (size_t i = 0; i < cells.size(); ++i) {
         const StaticScenery::Cell& cell = cells[i];
         const glm::vec3 nearest = glm::clamp(eye, cell.lowest, cell.highest);

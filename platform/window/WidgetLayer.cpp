@@ -198,6 +198,26 @@ void WidgetLayer::coverTiles(const std::vector<PaintedObject>& painted, int widt
                  corners_.data(), GL_DYNAMIC_DRAW);
 }
 
+void WidgetLayer::redrawPiece(const WidgetPainter& painter, const PixelRect& piece, int width,
+                              int height, DrawListRenderer& drawer, RenderStats& stats) {
+    // Runs of objects that reach into the piece, in the order they were drawn; what lies
+    // wholly outside it cannot change a pixel of it.
+    unsigned first = 0, count = 0;
+    for (const PaintedObject& p : painter.painted()) {
+        if (!overlap(p.bounds, piece)) {
+            continue;
+        }
+        if (count > 0 && first + count == p.firstIndex) {
+            count += p.indexCount;
+            continue;
+        }
+        drawer.drawRange(painter.widgets(), width, height, piece, first, count, stats);
+        first = p.firstIndex;
+        count = p.indexCount;
+    }
+    drawer.drawRange(painter.widgets(), width, height, piece, first, count, stats);
+}
+
 void WidgetLayer::draw(const WidgetPainter& painter, bool redrawAll, int width, int height,
                        GLuint into, DrawListRenderer& drawer, RenderStats& stats) {
     const bool sized = width == width_ && height == height_ && framebuffer_ != 0;
@@ -220,7 +240,7 @@ void WidgetLayer::draw(const WidgetPainter& painter, bool redrawAll, int width, 
             glClearColor(0, 0, 0, 0);
             glClear(GL_COLOR_BUFFER_BIT);
             glDisable(GL_SCISSOR_TEST);
-            drawer.draw(painter.widgets(), width, height, piece, stats);
+            redrawPiece(painter, piece, width, height, drawer, stats);
             redrawn_ += piece.area();
         }
         coverTiles(painter.painted(), width, height);

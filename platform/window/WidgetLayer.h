@@ -59,6 +59,8 @@ private:
     // has to be redrawn.
     bool findChanges(const std::vector<PaintedObject>& painted, int width, int height);
     void addPiece(PixelRect piece, int width, int height);
+    void redrawPiece(const WidgetPainter& painter, const PixelRect& piece, int width, int height,
+                     DrawListRenderer& drawer, RenderStats& stats);
     // The tiles the painted objects touch, as the corners of the composite's triangles.
     void coverTiles(const std::vector<PaintedObject>& painted, int width, int height);
 

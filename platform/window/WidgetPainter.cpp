@@ -25,9 +25,14 @@ namespace rs {
 namespace {
 
 // A text from outside (a plate typed or edited into the save) is drawn on one line and never
-// handed to the font as invalid UTF-8.
-std::string shownText(const std::string& text) {
-    return utf8::isPrintable(text) ? text : utf8::printable(text);
+// handed to the font as invalid UTF-8. A printable text is drawn as it is, so a frame of labels
+// copies none of them.
+const std::string& shownText(const std::string& text, std::string& printable) {
+    if (utf8::isPrintable(text)) {
+        return text;
+    }
+    printable = utf8::printable(text);
+    return printable;
 }
 
 constexpr float pi = 3.14159265358979f;
@@ -236,6 +241,8 @@ void WidgetPainter::record(const SceneObject& object, int vertexStart, int index
     }
     PaintedObject& p = painted_.emplace_back();
     p.object = &object;
+    p.firstIndex = static_cast<unsigned>(indexStart);
+    p.indexCount = static_cast<unsigned>(list_->IdxBuffer.Size - indexStart);
     std::uint64_t digest = digestSeed;
     float x0 = FLT_MAX, y0 = FLT_MAX, x1 = -FLT_MAX, y1 = -FLT_MAX;
     for (int i = vertexStart; i < vertexEnd; ++i) {
@@ -543,7 +550,7 @@ void WidgetPainter::paintText(const std::string& label, const Rect& rect, const 
     if (label.empty() || color.a <= 0) {
         return;
     }
-    const std::string text = shownText(label);
+    const std::string& text = shownText(label, printable_);
     const Rect r = screenRect(rect);
     const float pixels = fontSize * canvas_.uiScale();
     const Font& font = fontFor(pixels);
@@ -607,7 +614,7 @@ void WidgetPainter::paintWorldText(const Text& text) {
     // Laid out at the atlas's largest size, then every glyph corner is placed in the world and
     // projected, so the letters sit on the plate in perspective.
     const Font& font = fonts_.back();
-    const std::string shown = shownText(text.text);
+    const std::string& shown = shownText(text.text, printable_);
     const char* begin = shown.c_str();
     const char* end = begin + shown.size();
     const ImVec2 size = font.font->CalcTextSizeA(font.pixels, FLT_MAX, 0, begin, end);

@@ -36,11 +36,12 @@ class Text;
 class TextEditing;
 
 // What one object added to the widget list this frame: a digest of its vertices, indices and
-// textures, and the pixels they cover.
+// textures, the pixels they cover, and where its indices lie in the list.
 struct PaintedObject {
     const SceneObject* object = nullptr;
     std::uint64_t digest = 0;
     PixelRect bounds;
+    unsigned firstIndex = 0, indexCount = 0;
 };
 
 class WidgetPainter {
@@ -116,6 +117,8 @@ private:
     std::vector<PaintedObject> painted_;
     // The points of the fan being drawn, kept between frames so a gauge allocates nothing.
     std::vector<ImVec2> fan_;
+    // A text that had to be made printable before it is drawn.
+    std::string printable_;
     unsigned fontTexture_ = 0;
     bool fontsChanged_ = false;
     const Controls* controls_ = nullptr;

@@ -29,8 +29,7 @@ public:
     AdsHarness() : capture(log), engine(log, std::make_unique<MemoryPrefBackend>(), "en-US") {
         registerGameTypes(engine.registry);
         std::vector<std::string> errors;
-        EXPECT_TRUE(
-            engine.assets.loadFile(std::string(ROADSIDE_CONTENT_DIR) + "/assets.json", errors));
+        EXPECT_TRUE(loadGameAssets(engine.assets, ROADSIDE_CONTENT_DIR, errors));
         const std::string content = ROADSIDE_CONTENT_DIR;
         engine.runtime.addScene(garage, "garage",
                                 std::make_unique<JsonSceneSource>(content + "/garage.json"));

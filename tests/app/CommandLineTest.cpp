@@ -1,12 +1,21 @@
 // The roadside executable as testers use it: headless play, scripts, and the prefs command.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/app/RoadsideRun.h"
@@ -81,10 +90,11 @@ std::string lastLine(const std::string& text) {
 
 struct BrokenCity {
     const char* name;
-    // Text of the shipped driving.json and what replaces it.
+    // Text of the shipped file and what replaces it.
     std::string was;
     std::string becomes;
     std::vector<std::string> names;
+    const char* file = "driving.json";
 };
 
 class BrokenCityTest : public rs::test::RoadsideRun<testing::TestWithParam<BrokenCity>> {};
@@ -94,17 +104,17 @@ class BrokenCityTest : public rs::test::RoadsideRun<testing::TestWithParam<Broke
 TEST_P(BrokenCityTest, StopsPlayAndAutoplayWithExitOneNamingTheFault) {
     const BrokenCity& c = GetParam();
     fs::path content = contentCopy();
-    std::string scene = slurp(content / "driving.json");
-    ASSERT_NE(scene.find(c.was), std::string::npos);
-    scene.replace(scene.find(c.was), c.was.size(), c.becomes);
-    std::ofstream(content / "driving.json") << scene;
+    std::string text = slurp(content / c.file);
+    ASSERT_NE(text.find(c.was), std::string::npos);
+    text.replace(text.find(c.was), c.was.size(), c.becomes);
+    std::ofstream(content / c.file) << text;
 
     for (const char* command : {"play --headless --frames 10", "autoplay"}) {
         SCOPED_TRACE(command);
         Outcome run = roadside(std::string(command) + " --content-dir '" + content.string() + "'");
         EXPECT_EQ(run.exitCode, 1) << run.err;
         std::string last = lastLine(run.err);
-        EXPECT_NE(last.find((content / "driving.json").string()), std::string::npos) << run.err;
+        EXPECT_NE(last.find((content / c.file).string()), std::string::npos) << run.err;
         for (const std::string& name : c.names) {
             EXPECT_NE(last.find(name), std::string::npos) << "'" << name << "' not in: " << last;
         }
@@ -124,8 +134,57 @@ INSTANTIATE_TEST_SUITE_P(
                    "\"name\": \"Arac0\", \"position\": [30, 1.0, -8.5], \"rotation\": [0, 90, 0]",
                    "\"name\": \"Arac0\", \"position\": [30, 1.0, -8.5], \"rotation\": [0, 90, 0], "
                    "\"set\": {\"RigidBody.mass\": 3.4e38}",
-                   {"object 'Araclar/Arac0'", "component RigidBody", "field 'mass'"}}),
+                   {"object 'Araclar/Arac0'", "component RigidBody", "field 'mass'"}},
+        BrokenCity{"VehicleMassOfTheLargestFloat",
+                   "\"name\": \"Arac0\", \"position\": [30, 1.0, -8.5], \"rotation\": [0, 90, 0]",
+                   "\"name\": \"Arac0\", \"position\": [30, 1.0, -8.5], \"rotation\": [0, 90, 0], "
+                   "\"set\": {\"VehicleController.tuning.mass\": 3.4e38}",
+                   {"object 'Araclar/Arac0'", "component VehicleController", "field 'tuning.mass'",
+                    "not 3.4e+38"}},
+        BrokenCity{"WheelRadiusOfNothing",
+                   "\"name\": \"Arac1\", \"position\": [37, 1.0, -8.5], \"rotation\": [0, 90, 0]",
+                   "\"name\": \"Arac1\", \"position\": [37, 1.0, -8.5], \"rotation\": [0, 90, 0], "
+                   "\"set\": {\"VehicleController.tuning.wheelRadius\": 0}",
+                   {"object 'Araclar/Arac1'", "component VehicleController",
+                    "field 'tuning.wheelRadius'", "from 0.1 to 2"}},
+        BrokenCity{
+            "TuningNoEntryHas",
+            "\"name\": \"Arac5\", \"position\": [65, 1.0, -8.5], \"rotation\": [0, 90, 0]",
+            "\"name\": \"Arac5\", \"position\": [65, 1.0, -8.5], \"rotation\": [0, 90, 0], "
+            "\"set\": {\"VehicleController.tuning.use\": \"Ford Van\"}",
+            {"object 'Araclar/Arac5'", "field 'tuning.use'", "no tuning named \"Ford Van\""}},
+        BrokenCity{"TuningFileMassOfTheLargestFloat",
+                   "\"mass\": 2100",
+                   "\"mass\": 3.4e38",
+                   {"'Mini Van'", "field 'tuning.mass'", "not 3.4e+38"},
+                   "vehicle-tuning.json"}),
     [](const testing::TestParamInfo<BrokenCity>& row) { return std::string(row.param.name); });
+
+// A sound slider of the widest range a scene may give, dragged to both ends: the level saved is
+// each end, never NaN (which the save would keep as nothing).
+TEST_F(CommandLineTest, SoundSliderOfTheWidestRangeSavesAFiniteLevelAtEitherEnd) {
+    fs::path content = contentCopy();
+    std::string scene = slurp(content / "driving.json");
+    const std::string range = "\"minValue\": 0.0001, \"maxValue\": 1,";
+    ASSERT_NE(scene.find(range), std::string::npos);
+    scene.replace(scene.find(range), range.size(), "\"minValue\": -3.4e38, \"maxValue\": 3.4e38,");
+    std::ofstream(content / "driving.json") << scene;
+
+    Outcome run = roadside("play --headless --script - --content-dir '" + content.string() + "'",
+                           "seconds 1.5\n"
+                           "click ConsentForm/NoConsent\n"
+                           "click Canvas/PlayBtn\n"
+                           "click Canvas/MissionPanel/Missions/Mission0\n"
+                           "seconds 2.5\n"
+                           "click Canvas/PauseBtn\n"
+                           "drag Canvas/PausePanel/SesSlider -1000 0\n"
+                           "pref SesDuzeyi\n"
+                           "drag Canvas/PausePanel/SesSlider 2000 0\n"
+                           "pref SesDuzeyi\n");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "SesDuzeyi: -3.4e+38\nSesDuzeyi: 3.4e+38\n");
+    EXPECT_EQ(roadside("prefs get SesDuzeyi").out, "3.4e+38\n");
+}
 
 TEST_F(CommandLineTest, ScriptDrivesTheShowroomThroughItsControls) {
     Outcome run = roadside("play --headless --script -",
@@ -297,6 +356,100 @@ TEST_F(CommandLineTest, ReadOnlySaveIsPlayedWithItsMoneyAndPrefsSetSaysWhyItCann
     EXPECT_EQ(set.exitCode, 3);
     EXPECT_NE(set.err.find("read-only"), std::string::npos) << set.err;
     EXPECT_EQ(slurp(data_ / "prefs.sqlite"), saved);
+}
+
+// Root's save in a directory anyone may write, opened by another user: nothing of it is theirs to
+// read, rename or change, so every command leaves it as it is and says whose it is.
+TEST_F(CommandLineTest, AnotherUsersSaveInASharedDirectoryIsLeftAsItIsAndNamesItsOwner) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "a save of root's opened by another user needs root to set up";
+    }
+    ASSERT_EQ(roadside("prefs set Para int 12345").exitCode, 0);
+    const fs::path save = data_ / "prefs.sqlite";
+    fs::permissions(save, fs::perms(0600));
+    fs::permissions(data_, fs::perms(0777));
+    const std::string saved = slurp(save);
+    // nobody, with no groups of root's.
+    const std::string asNobody = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+
+    Outcome get = roadside("prefs get Para", {}, asNobody);
+    EXPECT_EQ(get.exitCode, 3);
+    EXPECT_EQ(get.out, "");
+    EXPECT_NE(get.err.find(save.string() + " is left alone: it belongs to user 'root' (uid 0)"),
+              std::string::npos)
+        << get.err;
+    Outcome set = roadside("prefs set Para int 1", {}, asNobody);
+    EXPECT_EQ(set.exitCode, 3);
+    EXPECT_NE(set.err.find("user 'root'"), std::string::npos) << set.err;
+    // The game plays from the first-launch values in memory, and says why it saves nothing.
+    Outcome play = roadside("play --headless --script -",
+                            "frames 2\nprint Canvas/Header/ParaText\n", asNobody);
+    EXPECT_EQ(play.exitCode, 0) << play.err;
+    EXPECT_EQ(play.out, "Canvas/Header/ParaText: 5,000\n");
+    EXPECT_NE(play.err.find("is left alone"), std::string::npos) << play.err;
+
+    struct stat after {};
+    ASSERT_EQ(::lstat(save.c_str(), &after), 0);
+    EXPECT_EQ(after.st_uid, 0u);
+    EXPECT_EQ(after.st_mode & 07777, 0600u);
+    EXPECT_EQ(slurp(save), saved);
+    EXPECT_EQ(std::distance(fs::directory_iterator(data_), fs::directory_iterator()), 1);
+    EXPECT_EQ(roadside("prefs get Para").out, "12345\n");
+}
+
+// The game killed at any moment while it commits: the next run finds a whole save, never one
+// moved aside, and every commit whole. Each quality button writes the level and the label in one
+// commit, so a torn commit would show as a level with another button's label.
+TEST_F(CommandLineTest, GameKilledWhileItSavesLeavesAWholeSaveEveryTime) {
+    std::string script = "seconds 1.5\nclick ConsentForm/NoConsent\n";
+    for (int i = 0; i < 3000; ++i) {
+        script +=
+            "click Canvas/Header/QualityButtons/Quality" + std::to_string(i % 3) + "\nframes 61\n";
+    }
+    const fs::path scriptFile = dir_ / "commits.play";
+    std::ofstream(scriptFile) << script;
+    // The clicks the killed runs make do reach the save.
+    ASSERT_EQ(roadside("play --headless --script -",
+                       "seconds 1.5\nclick ConsentForm/NoConsent\n"
+                       "click Canvas/Header/QualityButtons/Quality2\n")
+                  .out,
+              "");
+    ASSERT_EQ(roadside("prefs get qualityIndexPref").out, "5\n");
+    const std::map<std::string, std::string> labelOfLevel{
+        {"0\n", "0\n"}, {"2\n", "1\n"}, {"5\n", "2\n"}};
+    for (int kill = 0; kill < 6; ++kill) {
+        SCOPED_TRACE("kill " + std::to_string(kill));
+        const pid_t game = ::fork();
+        ASSERT_GE(game, 0);
+        if (game == 0) {
+            const int quiet = ::open("/dev/null", O_WRONLY);
+            ::dup2(quiet, STDOUT_FILENO);
+            ::dup2(quiet, STDERR_FILENO);
+            ::execl(ROADSIDE_EXE, ROADSIDE_EXE, "play", "--headless", "--script",
+                    scriptFile.c_str(), "--data-dir", data_.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        // Once the clicks are being saved (a slow build takes a while to start), a little more.
+        for (int wait = 0; wait < 300 && roadside("prefs get qualityIndexPref").exitCode != 0;
+             ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50 + 110 * kill));
+        ::kill(game, SIGKILL);
+        int status = 0;
+        ::waitpid(game, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the run ended before it was killed";
+
+        Outcome level = roadside("prefs get qualityIndexPref");
+        ASSERT_EQ(level.exitCode, 0) << level.err;
+        ASSERT_TRUE(labelOfLevel.contains(level.out)) << level.out;
+        EXPECT_EQ(roadside("prefs get HamgiKalite").out, labelOfLevel.at(level.out));
+        EXPECT_EQ(roadside("prefs get Para").out, "5000\n");
+        for (const auto& entry : fs::directory_iterator(data_)) {
+            EXPECT_EQ(entry.path().filename().string().find("damaged"), std::string::npos)
+                << entry.path();
+        }
+    }
 }
 
 TEST_F(CommandLineTest, SaveLinkedToAFileOutsideLeavesThatFileAloneAndTheGameSaves) {

@@ -66,6 +66,14 @@ protected:
         return text.str();
     }
 
+    // `roadside prefs ARGS` on the test's save; its exit code.
+    int prefs(const std::string& args) {
+        const std::string command = std::string(ROADSIDE_EXE) + " prefs " + args + " --data-dir '" +
+                                    (dir_ / "data").string() + "' >/dev/null 2>&1";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
     Shot load(const fs::path& png) {
         Shot shot;
         int channels = 0;
@@ -105,10 +113,19 @@ TEST_F(WindowPlayTest, GarageScreenshotShowsTheShowroomAndTheMissionList) {
     EXPECT_LT(largest, 200 * 120 * 9 / 10);
 }
 
+// The bright pixels where the chase camera keeps the vehicle, just below the middle, between
+// the white lines of its lane.
+int brightBelowTheMiddle(const Shot& shot) {
+    int bright = 0;
+    for (const auto& [colour, count] : shot.colourCounts(275, 160, 365, 270)) {
+        const int r = colour >> 8, g = (colour >> 4) & 15, b = colour & 15;
+        bright += r >= 12 && g >= 12 && b >= 12 ? count : 0;
+    }
+    return bright;
+}
+
 TEST_F(WindowPlayTest, MissionZeroFromTheGarageDrivesIntoTheCity) {
-    int exitCode = -1;
-    const fs::path png = dir_ / "driving.png";
-    const std::string out = play(
+    const std::string drive =
         "seconds 1.5\n"
         "click ConsentForm/NoConsent\n"
         "print Canvas/Header/ParaText\n"
@@ -116,21 +133,32 @@ TEST_F(WindowPlayTest, MissionZeroFromTheGarageDrivesIntoTheCity) {
         "click Canvas/MissionPanel/Missions/Mission0\n"
         "seconds 2.5\n"
         "hold Canvas/SurusPanel/Gaz\n"
-        "seconds 2\n",
-        "--screenshot '" + png.string() + "' --frames 20 --size 640x360", exitCode);
+        "seconds 2\n";
+    int exitCode = -1;
+    const fs::path png = dir_ / "driving.png";
+    const std::string out =
+        play(drive, "--screenshot '" + png.string() + "' --frames 20 --size 640x360", exitCode);
     ASSERT_EQ(exitCode, 0) << errors_.str();
     EXPECT_EQ(out, "Canvas/Header/ParaText: 5,000\n");
 
     const Shot shot = load(png);
     ASSERT_NE(shot.pixels, nullptr) << "no picture at " << png;
     EXPECT_GE(shot.colourCounts(0, 0, shot.width, shot.height).size(), 20u);
-    // The chase camera keeps the vehicle, white on a first launch, just below the middle.
-    int vehicle = 0;
-    for (const auto& [colour, count] : shot.colourCounts(260, 160, 380, 270)) {
-        const int r = colour >> 8, g = (colour >> 4) & 15, b = colour & 15;
-        vehicle += r >= 12 && g >= 12 && b >= 12 ? count : 0;
+    // The vehicle, white on a first launch, is what is bright there: the same drive with it
+    // painted black leaves that place dark.
+    const int white = brightBelowTheMiddle(shot);
+    EXPECT_GT(white, 300);
+    for (const char* key : {"CarColorRed", "CarColorGreen", "CarColorBlue"}) {
+        ASSERT_EQ(prefs(std::string("set ") + key + " float 0"), 0);
     }
-    EXPECT_GT(vehicle, 300);
+    ASSERT_EQ(prefs("set KayitKaplama int 12"), 0);
+    ASSERT_EQ(prefs("set ilkkit int 1"), 0);
+    const fs::path black = dir_ / "black.png";
+    play(drive, "--screenshot '" + black.string() + "' --frames 20 --size 640x360", exitCode);
+    ASSERT_EQ(exitCode, 0) << errors_.str();
+    const Shot painted = load(black);
+    ASSERT_NE(painted.pixels, nullptr) << "no picture at " << black;
+    EXPECT_LT(brightBelowTheMiddle(painted), white / 4);
 }
 
 TEST_F(WindowPlayTest, PictureNeedsItsFrameCount) {

@@ -78,6 +78,8 @@ public:
         engine.runtime.addScene(1, "driving",
                                 std::make_unique<CodeScene>([this](Scene& s) { build(s); }));
     }
+    // The control mode is the vehicle package's, shared by every test of the process.
+    ~DrivingHarness() { VehicleController::setMobileControlMode(modeBefore); }
 
     // Activates the scene and runs its first frame, where the first-frame step runs.
     void start() {
@@ -173,6 +175,7 @@ public:
         return rear;
     }
 
+    const MobileControlMode modeBefore = VehicleController::mobileControlMode();
     Log log;
     LogCapture capture;
     Engine engine;

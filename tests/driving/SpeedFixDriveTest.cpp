@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "tests/driving/DrivingHarness.h"
 
@@ -37,11 +38,17 @@ TEST(SpeedFixDrive, HoldsSixtyWithinTwoOfFiftyNineForThirtySeconds) {
 TEST(SpeedFixDrive, BrakePedalCancelsTheSpeedFix) {
     DrivingHarness h;
     h.start();
+    ASSERT_TRUE(h.startEngine());
     h.gm->HizSabitle();
     h.steps(30);
+    ASSERT_TRUE(h.gm->HisSabitMi);
+    ASSERT_EQ(h.gm->throttleOverride(), std::optional<float>(1.0f));
+    ASSERT_GT(h.controller(0).speedKmh(), 1);
     h.scene().findObjectOfType<DrivingButtons>()->BrakeDown();
     h.step();
     EXPECT_FALSE(h.gm->HisSabitMi);
+    // The pedal is the driver's again: the brake, not the fix's throttle.
+    EXPECT_EQ(h.gm->throttleOverride(), std::nullopt);
 }
 
 }  // namespace

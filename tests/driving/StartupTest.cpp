@@ -17,6 +17,17 @@ void expectAt(SceneObject& o, Vec3 where) {
     EXPECT_NEAR(p.z, where.z, 0.05);
 }
 
+// Facing the way mission n's start point faces, `degrees` turned about the vertical: the
+// vehicle's forward axis, whole, not one part of its rotation (which a turn the other way or
+// a tilt could match).
+void expectFacing(SceneObject& o, float degrees) {
+    const Vec3 forward = o.worldRotation().rotate({0, 0, 1});
+    const float radians = degrees * 3.14159265f / 180;
+    EXPECT_NEAR(forward.x, std::sin(radians), 0.01f);
+    EXPECT_NEAR(forward.y, 0, 0.01f);
+    EXPECT_NEAR(forward.z, std::cos(radians), 0.01f);
+}
+
 TEST(DrivingStartup, EmptyStoreStartsMissionZeroWithVehicleZero) {
     DrivingHarness h;
     h.start();
@@ -26,8 +37,7 @@ TEST(DrivingStartup, EmptyStoreStartsMissionZeroWithVehicleZero) {
     Vec3 body = h.body(0).body().position();
     EXPECT_NEAR(body.x, startPoint(0).x, 0.05);
     EXPECT_NEAR(body.z, startPoint(0).z, 0.05);
-    Quat turn = h.vehicle(0).worldRotation();
-    EXPECT_NEAR(turn.w, startRotation(0).w, 1e-3);
+    expectFacing(h.vehicle(0), 0);
     EXPECT_EQ(h.shownMissions(), std::vector<int>{0});
     EXPECT_TRUE(h.gm->targeticon->enabled());
     EXPECT_EQ(h.guide().destinationIndex(), 0);
@@ -67,7 +77,7 @@ TEST(DrivingStartup, SelectedVehicleLeavesItsParent) {
     EXPECT_EQ(h.shownVehicles(), std::vector<int>{3});
     EXPECT_EQ(h.vehicle(3).parent(), &h.scene().root());
     expectAt(h.vehicle(3), startPoint(5));
-    EXPECT_NEAR(h.vehicle(3).worldRotation().y, startRotation(5).y, 1e-3);
+    expectFacing(h.vehicle(3), 50);
     h.at("Vehicles").setLocalPosition({500, 0, 500});
     expectAt(h.vehicle(3), startPoint(5));
 }
@@ -201,7 +211,8 @@ TEST_P(BadStoredIndex, IsLoggedAndTheSceneStartsOnMissionZeroWithVehicleZero) {
     h.start();
     h.steps(5);
 
-    EXPECT_FALSE(h.capture.errors().empty());
+    // The error is the one about this key, not any error of the start-up.
+    EXPECT_TRUE(h.capture.contains(row.key)) << "no error names " << row.key;
     EXPECT_EQ(h.shownVehicles(), std::vector<int>{0});
     expectAt(h.vehicle(0), startPoint(0));
     EXPECT_EQ(h.shownMissions(), std::vector<int>{0});
@@ -217,7 +228,10 @@ INSTANTIATE_TEST_SUITE_P(Keys, BadStoredIndex,
                                          BadSaveRow{"MissionNegative", "SeciliGorev", -1, true},
                                          BadSaveRow{"QualityLabel", "HamgiKalite", 7, false},
                                          BadSaveRow{"Exhaust", "GecerliEgzoz", 99, false},
-                                         BadSaveRow{"Guard", "GecerliKoruma", -4, false}),
+                                         BadSaveRow{"Guard", "GecerliKoruma", -4, false},
+                                         BadSaveRow{"Sunshade", "GecerliGuneslik", 42, false},
+                                         BadSaveRow{"SunshadeNegative", "GecerliGuneslik", -1,
+                                                    false}),
                          RowName{});
 
 TEST(DrivingStartup, NonFiniteStoredFloatsReadAsMissing) {

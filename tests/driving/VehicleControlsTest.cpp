@@ -165,6 +165,25 @@ TEST(SpeedFix, ThrottleIsFullBelowOneUnderTheTarget) {
     EXPECT_EQ(h.gm->HizSabitImg->color, (Color{0, 1, 0, 1}));
     EXPECT_EQ(h.gm->HizSabitOnay->color, (Color{0, 1, 0, 1}));
 
+    // Driven up to the target of 60: full throttle in every frame below 59 km/h, closed in
+    // every frame from 59, and open again once the vehicle falls back below 59.
+    ASSERT_TRUE(h.startEngine());
+    int openNearTheTarget = 0, closedAtTheTarget = 0, openAgain = 0;
+    bool reached = false;
+    for (int frame = 0; frame < 60 * 30; ++frame) {
+        h.step();
+        const float kmh = h.controller(0).speedKmh();
+        const float throttle = h.prefs().getFloat("GazBas");
+        EXPECT_EQ(throttle, kmh < 59 ? 1.0f : 0.0f) << kmh << " km/h, frame " << frame;
+        openNearTheTarget += kmh >= 58 && kmh < 59 && !reached ? 1 : 0;
+        closedAtTheTarget += kmh >= 59 ? 1 : 0;
+        openAgain += kmh < 59 && reached ? 1 : 0;
+        reached = reached || kmh >= 59;
+    }
+    EXPECT_GT(openNearTheTarget, 0);
+    EXPECT_GT(closedAtTheTarget, 0);
+    EXPECT_GT(openAgain, 0);
+
     h.gm->HizSabitle();
     EXPECT_FALSE(h.gm->GazAcik);
     EXPECT_EQ(h.gm->HizSabitImg->color, (Color{1, 1, 1, 1}));

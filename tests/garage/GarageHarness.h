@@ -28,6 +28,9 @@ inline void PrintTo(const Color& c, std::ostream* os) {
 
 namespace rs::test {
 
+// The colour the garage scene marks the chosen quality label with (its "SecimRenk").
+inline constexpr Color highlight{1, 0.75f, 0.2f, 1};
+
 class GarageHarness {
 public:
     static constexpr double frame = 1.0 / 60.0;
@@ -40,8 +43,7 @@ public:
                  culture, std::make_unique<RecordingAudioDevice>()) {
         registerGameTypes(engine.registry);
         std::vector<std::string> errors;
-        EXPECT_TRUE(
-            engine.assets.loadFile(std::string(ROADSIDE_CONTENT_DIR) + "/assets.json", errors));
+        EXPECT_TRUE(loadGameAssets(engine.assets, ROADSIDE_CONTENT_DIR, errors));
         engine.runtime.addScene(
             0, "garage",
             std::make_unique<JsonSceneSource>(std::string(ROADSIDE_CONTENT_DIR) + "/garage.json"));

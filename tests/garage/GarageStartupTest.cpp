@@ -46,7 +46,7 @@ int highlightedQualityLabel(GarageHarness& h) {
         const Color& c =
             h.widget<Text>("Canvas/Header/QualityButtons/Quality" + std::to_string(i) + "/Label")
                 .color;
-        if (c == h.manager->SecimRenk) {
+        if (c == highlight) {
             found = i;
         } else {
             EXPECT_EQ(c, (Color{1, 1, 1, 1})) << "label " << i;
@@ -149,6 +149,9 @@ TEST(GarageStartup, PaintRecordIsRestoredOnTheSelectedVehicle) {
         {"first wrap", 0, {1, 1, 1, 1}, "Wrap0"},
         {"last wrap", 11, {1, 1, 1, 1}, "Wrap11"},
         {"never saved reads as wrap 0", std::nullopt, {1, 1, 1, 1}, "Wrap0"},
+        // An edited save: past the wraps reads as the plain finish, never past the wrap list.
+        {"one past the plain finish", 13, {0.25f, 0.5f, 0.75f, 1}, "Plain"},
+        {"far past the wraps", 100000, {0.25f, 0.5f, 0.75f, 1}, "Plain"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

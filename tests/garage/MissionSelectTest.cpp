@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,28 @@ TEST(MissionSelect, LoadingLabelShowsTheBarAsAPercentEachStep) {
     }
 }
 
+// An edited save sends the player to a scene the game does not have: the run ends naming it
+// (the command line then exits 1), and the garage it leaves is not torn down on the way.
+TEST(MissionSelect, ASavedSceneNumberNoSceneHasEndsTheRunNamingIt) {
+    for (int scene : {7, -1}) {
+        SCOPED_TRACE("scene " + std::to_string(scene));
+        GarageWithDrivingScene g({{"ilkkit", 1}, {"GidilicekSahne", scene}});
+        GarageHarness& h = g.h;
+        Scene* garage = h.engine.runtime.activeScene();
+
+        h.manager->SahneGonder();
+        h.step();
+
+        const std::optional<std::string>& reason = h.engine.runtime.stopReason();
+        ASSERT_TRUE(reason);
+        EXPECT_EQ(*reason, "scene " + std::to_string(scene) +
+                               " could not be started: no scene has build index " +
+                               std::to_string(scene));
+        EXPECT_EQ(h.engine.runtime.activeScene(), garage);
+        EXPECT_TRUE(h.shown(loadPanel));
+    }
+}
+
 TEST(MissionSelect, SceneZeroReloadsTheGarageThroughTheLoadingScreen) {
     GarageWithDrivingScene g({{"ilkkit", 1}, {"Para", 700}});
     GarageHarness& h = g.h;
@@ -211,7 +234,7 @@ TEST(GarageQuality, ChosenLabelTakesTheHighlightAndThePlatformTheLevel) {
         EXPECT_EQ(h.prefs().getInt("qualityIndexPref"), c.level);
         EXPECT_EQ(h.prefs().getInt("HamgiKalite"), c.label);
         for (int i = 0; i < 3; ++i) {
-            const Color expected = i == c.label ? h.manager->SecimRenk : Color{1, 1, 1, 1};
+            const Color expected = i == c.label ? highlight : Color{1, 1, 1, 1};
             EXPECT_EQ(h.widget<Text>(qualityLabel(i)).color, expected) << "label " << i;
         }
     }
@@ -224,7 +247,7 @@ TEST(GarageQuality, SetQualityBeforeHangiSetButtonHighlightsThePreviouslySavedLa
     h.manager->SetQuality(5);
     h.manager->HangiSetButton(2);
 
-    EXPECT_EQ(h.widget<Text>(qualityLabel(1)).color, h.manager->SecimRenk);
+    EXPECT_EQ(h.widget<Text>(qualityLabel(1)).color, highlight);
     EXPECT_EQ(h.widget<Text>(qualityLabel(2)).color, (Color{1, 1, 1, 1}));
     EXPECT_EQ(h.engine.quality.level(), 5);
 }

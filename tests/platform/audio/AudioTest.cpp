@@ -137,7 +137,8 @@ TEST(AudioMixer, VolumeInDecibelsScalesEveryVoiceDownToSilenceAtTheFloor) {
     EXPECT_EQ(device.gains, (std::vector<float>{0, 0}));
     float db = 0;
     EXPECT_TRUE(mixer.getFloat("volume", db));
-    EXPECT_EQ(db, AudioMixer::floorDecibels);
+    // The mixer's floor: -80 dB is silence.
+    EXPECT_EQ(db, -80.0f);
     EXPECT_FALSE(mixer.setFloat("Volume", 0));
 }
 

@@ -334,6 +334,9 @@ INSTANTIATE_TEST_SUITE_P(
               titleWith({{"type", "ParticleEffect"}, {"rate", 3.4e38}}),
               {"object 'Canvas/Title'", "component ParticleEffect", "field 'rate'",
                "from 0 to 10000", "not 3.4e+38"}},
+        Fault{"ParticlesAliveAtOncePastTheBudget",
+              titleWith({{"type", "ParticleEffect"}, {"rate", 10000}, {"lifetime", 60}}),
+              {"object 'Canvas/Title'", "field 'lifetime'", "more than 10000 particles"}},
         Fault{"NegativeParticleLifetime",
               titleWith({{"type", "ParticleEffect"}, {"lifetime", -1}}),
               {"object 'Canvas/Title'", "field 'lifetime'", "not -1"}},
@@ -581,6 +584,86 @@ TEST_F(SceneFileTest, TemplateInstancesCarryTheirOverridesNumbersAndOwnRelativeP
     EXPECT_TRUE(h.scene().find("List/Row1/Badge")->activeSelf());
     EXPECT_FALSE(h.scene().find("List/Card/Inner/Badge")->activeSelf());
     EXPECT_EQ(component<Text>("List/Card/Inner/Label").text, "deep");
+}
+
+// A file of named records, as the game reads the vehicles' tunings: here animator states.
+class NamedRecordsTest : public SceneFileTest {
+protected:
+    bool loadStates(const json& entries, std::vector<std::string>& errors) {
+        std::ofstream(recordsPath) << json{{"states", entries}}.dump();
+        return h.engine.assets.loadRecords<AnimatorState>(recordsPath, "states", "state", errors);
+    }
+    ~NamedRecordsTest() override {
+        std::error_code ignored;
+        std::filesystem::remove(recordsPath, ignored);
+    }
+    std::string lidWith(json states) {
+        return changed([&](json& s) { lidStates(s) = std::move(states); });
+    }
+
+    std::string recordsPath = path + ".records.json";
+};
+
+TEST_F(NamedRecordsTest, ARecordNamingAnEntryTakesItsFieldsAndTheOnesBesideIt) {
+    std::vector<std::string> errors;
+    ASSERT_TRUE(
+        loadStates({{{"name", "Slow"}, {"state", {{"name", "Open"}, {"length", 2}}}}}, errors))
+        << errors.front();
+    std::string error;
+    ASSERT_TRUE(load(lidWith({{{"use", "Slow"}}, {{"use", "Slow"}, {"length", 0.5}}}), error))
+        << error;
+    const std::vector<AnimatorState>& states = component<Animator>("Canvas/Lid").states;
+    ASSERT_EQ(states.size(), 2u);
+    EXPECT_EQ(states[0].name, "Open");
+    EXPECT_FLOAT_EQ(states[0].length, 2);
+    EXPECT_EQ(states[1].name, "Open");
+    EXPECT_FLOAT_EQ(states[1].length, 0.5f);
+
+    EXPECT_FALSE(load(lidWith({{{"use", "Fast"}}}), error));
+    EXPECT_NE(error.find("object 'Canvas/Lid', component Animator, field 'states[0].use': no "
+                         "state named \"Fast\""),
+              std::string::npos)
+        << error;
+    EXPECT_FALSE(load(lidWith({{{"use", "Slow"}, {"length", 0}}}), error));
+    EXPECT_NE(error.find("field 'states[0].length': must be from 0.001"), std::string::npos)
+        << error;
+}
+
+TEST_F(NamedRecordsTest, ARecordsFileIsCheckedAsAScenesValuesAreAndKeptOnlyWhole) {
+    struct Case {
+        const char* name;
+        json entries;
+        std::vector<std::string> names;
+    };
+    const json slow = {{"name", "Slow"}, {"state", {{"name", "Open"}, {"length", 2}}}};
+    const Case cases[] = {
+        {"out of range",
+         {{{"name", "Slow"}, {"state", {{"name", "Open"}, {"length", 1e9}}}}},
+         {"object 'Slow'", "field 'state.length'", "not 1000000000"}},
+        {"unknown field",
+         {{{"name", "Slow"}, {"state", {{"name", "Open"}, {"lenght", 2}}}}},
+         {"object 'Slow'", "field 'state.lenght'"}},
+        {"made from another entry",
+         {slow, {{"name", "Other"}, {"state", {{"use", "Slow"}}}}},
+         {"object 'Other'", "field 'state.use'"}},
+        {"two of one name", {slow, slow}, {"object 'Slow'", "another entry has this name"}},
+        {"no name", {{{"state", {{"name", "Open"}, {"length", 2}}}}}, {"states[0]", "\"name\""}},
+        {"no record", {{{"name", "Slow"}}}, {"object 'Slow'", "field 'state'", "missing"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> errors;
+        EXPECT_FALSE(loadStates(c.entries, errors));
+        ASSERT_FALSE(errors.empty());
+        EXPECT_EQ(errors[0].rfind(recordsPath + ": ", 0), 0u) << errors[0];
+        for (const std::string& name : c.names) {
+            EXPECT_NE(errors[0].find(name), std::string::npos) << errors[0];
+        }
+        // Nothing of a faulty file is kept: a scene cannot name its entries.
+        std::string error;
+        EXPECT_FALSE(load(lidWith({{{"use", "Slow"}}}), error));
+        EXPECT_NE(error.find("no named entries are loaded"), std::string::npos) << error;
+    }
 }
 
 TEST_F(SceneFileTest, RepeatOnAGridPlacesEachNumberInItsColumnAndRow) {

@@ -1,6 +1,7 @@
 // Frame system tests: fixed-step systems, the step cap, scene services, stages and hook lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -117,34 +118,68 @@ TEST(FrameStages, SystemsRunAtTheirStageTheRuntimesBeforeTheScenes) {
                        "pointers.frame", "window.frame", "window.frame"}));
 }
 
-class Still : public Component {
+// Frame-hook components that write "name.hook" each time they get one; a copy (only TickingLate
+// is registered, so only it is copied) writes to its original's journal.
+class Noting : public Component {
 public:
-    static void describe(Describe<Still>&) {}
+    void note(const char* hook) const { journal->add(name + "." + hook); }
+
+    std::string name;
+    test::Journal* journal = nullptr;
 };
-class Ticking : public Component {
+class Ticking : public Noting {
 protected:
-    void update() override {}
+    void update() override { note("update"); }
 };
 class TickingLate : public Ticking {
+public:
+    static void describe(Describe<TickingLate>& d) {
+        d.bind("name", &TickingLate::name).bind("journal", &TickingLate::journal).optional();
+    }
+
 protected:
-    void lateUpdate() override {}
+    void lateUpdate() override { note("lateUpdate"); }
 };
-class Hidden : public Component {
-    void fixedUpdate() override {}
+class Stepping : public Noting {
+    void fixedUpdate() override { note("fixedUpdate"); }
 };
 
-TEST(FrameHooks, ATypeJoinsTheListsOfTheHooksItOverridesOnly) {
+template <class T>
+T& noting(Scene& s, test::Journal& journal, const char* name) {
+    T& made = s.addObject(name).addComponent<T>();
+    made.name = name;
+    made.journal = &journal;
+    return made;
+}
+
+int count(const Entries& entries, const std::string& entry) {
+    return static_cast<int>(std::count(entries.begin(), entries.end(), entry));
+}
+
+// Half a second of frames: 30 frames and 25 fixed steps. Each type gets every hook it overrides,
+// whether from a base or privately, each frame or step, and none of the others; a copy made at
+// run time as well.
+TEST(FrameHooks, EachTypeGetsTheFrameHooksItOverridesAndNoOthers) {
     CoreHarness h;
+    h.engine.registry.add<TickingLate>("TickingLate");
     h.start([&](Scene& s) {
-        SceneObject& o = s.addObject("O");
-        EXPECT_EQ(o.addComponent<Still>().frameHooks(), 0u);
-        EXPECT_EQ(o.addComponent<Ticking>().frameHooks(), unsigned{UpdateHook});
-        EXPECT_EQ(o.addComponent<TickingLate>().frameHooks(),
-                  unsigned{UpdateHook | LateUpdateHook});
-        EXPECT_EQ(o.addComponent<Hidden>().frameHooks(), unsigned{FixedUpdateHook});
+        noting<Ticking>(s, h.journal, "ticking");
+        noting<TickingLate>(s, h.journal, "late");
+        noting<Stepping>(s, h.journal, "stepping");
     });
-    h.engine.registry.add<Still>("Still");
-    EXPECT_EQ(h.engine.registry.find("Still")->create()->frameHooks(), 0u);
+    h.steps(30);
+    Entries seen = h.journal.take();
+    EXPECT_EQ(count(seen, "ticking.update"), 30);
+    EXPECT_EQ(count(seen, "late.update"), 30);
+    EXPECT_EQ(count(seen, "late.lateUpdate"), 30);
+    EXPECT_EQ(count(seen, "stepping.fixedUpdate"), 25);
+    EXPECT_EQ(seen.size(), 115u);
+
+    h.scene().instantiate(*h.scene().find("late"), h.scene().root());
+    h.steps(3);
+    seen = h.journal.take();
+    EXPECT_EQ(count(seen, "late.update"), 6);
+    EXPECT_EQ(count(seen, "late.lateUpdate"), 6);
 }
 
 }  // namespace

@@ -140,6 +140,28 @@ TEST_F(SceneLoadTest, ABuiltSceneWaitsOutTheLoadingFramesBeforeItTakesOver) {
     EXPECT_TRUE(load->isDone());
 }
 
+// What the garage wrote (the mission to play) reaches the save when the scene changes, not a
+// second later: a crash on the way into the city keeps it.
+TEST_F(SceneLoadTest, ASceneChangeHandsTheUnsavedKeysToTheSaveAtOnce) {
+    startGarage(false);
+    gate.open();
+    h.runtime().setFramesWaitForLoads(true);
+    h.engine.prefs.setInt("SeciliGorev", 7);
+    h.step(0.01);
+    {
+        std::lock_guard lock(h.saves->mutex);
+        ASSERT_TRUE(h.saves->commits.empty());
+    }
+    h.runtime().loadSceneAsync(1);
+    h.step(0.01);
+    ASSERT_EQ(h.scene().buildIndex(), 1);
+    ASSERT_TRUE(h.saves->waitForCommits(1));
+    std::lock_guard lock(h.saves->mutex);
+    EXPECT_EQ(h.saves->stored.at("SeciliGorev"), PrefValue(7));
+    // Less than a tenth of a second of frames: the idle point's second never came.
+    EXPECT_LT(h.runtime().unscaledTime(), 0.1);
+}
+
 TEST_F(SceneLoadTest, ImmediateLoadIsRefusedInsideAFrame) {
     startGarage(false);
     gate.open();

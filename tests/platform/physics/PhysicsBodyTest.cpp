@@ -63,7 +63,11 @@ TEST_F(Bodies, MovingABodyPutsItThereAtOnce) {
     run(0.5);
     EXPECT_NEAR(body.position().x, 20, 0.01f);
     EXPECT_NEAR(body.position().z, -3, 0.01f);
-    EXPECT_NEAR(std::abs(body.rotation().y), std::abs(turned.y), 1e-3f);
+    // Turned a quarter to the right: its forward axis is the world's x.
+    const Vec3 forward = body.rotation().rotate({0, 0, 1});
+    EXPECT_NEAR(forward.x, 1, 0.01f);
+    EXPECT_NEAR(forward.y, 0, 0.01f);
+    EXPECT_NEAR(forward.z, 0, 0.01f);
 }
 
 TEST_F(Bodies, ABodyWhoseMassChangesInTheWorldStillFallsAtOneG) {

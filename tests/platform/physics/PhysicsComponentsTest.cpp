@@ -1,12 +1,15 @@
 // Physics components in scenes built in code: bodies join the world at activation, volumes report
 // to their object's components once per fixed step, and a paused game steps nothing.
+#include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsBody.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
@@ -125,6 +128,33 @@ TEST_F(PhysicsScene, AHiddenBodyLeavesTheWorldAndComesBackWhereItsObjectWasPut) 
     h.steps(1);
     EXPECT_NEAR(o.worldPosition().x, 10, 1e-4f);
     EXPECT_GT(o.worldPosition().y, 99);
+}
+
+// What a force past anything the solver can hold does to a body (a torn joint, a runaway
+// spring): its velocity turns to NaN inside one step.
+TEST_F(PhysicsScene, ABodyThatLeavesTheFiniteNumbersIsPutBackWhereItStoodAtRestLoggedOnce) {
+    h.start([&](Scene& s) { crate(s, {0, 50, 0}); });
+    SceneObject& o = *h.scene().find("Crate");
+    btRigidBody& bullet = body("Crate").body().bullet();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (int blowUp = 0; blowUp < 2; ++blowUp) {
+        h.steps(30);
+        const Vec3 stood = o.worldPosition();
+        ASSERT_LT(stood.y, 50);
+        bullet.setLinearVelocity(btVector3(nan, nan, nan));
+        h.step(0.02);
+        EXPECT_EQ(o.worldPosition(), stood);
+        EXPECT_EQ(body("Crate").velocity(), Vec3{});
+        // And it falls again from rest: one step of gravity.
+        h.step(0.02);
+        EXPECT_NEAR(body("Crate").velocity().y, -9.81f * 0.02f, 1e-3f);
+        EXPECT_LT(o.worldPosition().y, stood.y);
+    }
+    int resets = 0;
+    for (const LogEntry& e : h.capture.errors()) {
+        resets += e.text.find("'Crate'") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(resets, 1);
 }
 
 TEST_F(PhysicsScene, AHiddenVolumeReportsNothingAndEntersAgainWhenShown) {

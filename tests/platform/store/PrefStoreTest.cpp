@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -136,6 +137,47 @@ TEST_F(PrefStoreTest, WritingTheValueAKeyHoldsLeavesNothingToSave) {
     std::lock_guard lock(record_->mutex);
     ASSERT_EQ(record_->commits.size(), 1u);
     EXPECT_EQ(asMap(record_->commits[0]), (std::map<std::string, PrefValue>{{"Para", 500}}));
+}
+
+// A float that is no number would be saved as nothing (SQLite keeps NaN as NULL): every kind is
+// refused, the key keeps its value and nothing goes to the save, with one error for each key
+// however often it is tried.
+TEST_F(PrefStoreTest, FloatsThatAreNoFiniteNumberAreRefusedAndTheKeysKeepTheirValues) {
+    record_->initial = {{"SesDuzeyi", 0.5f}};
+    auto store = open();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        for (float bad :
+             {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+              -std::numeric_limits<float>::infinity()}) {
+            store->setFloat("SesDuzeyi", bad);
+            store->setFloat("GazBas", bad);
+        }
+    }
+    EXPECT_EQ(store->getFloat("SesDuzeyi"), 0.5f);
+    EXPECT_EQ(store->getFloat("GazBas"), 0.0f);
+    EXPECT_EQ(store->entries().size(), 1u);
+    store->flush();
+    {
+        std::lock_guard lock(record_->mutex);
+        EXPECT_TRUE(record_->commits.empty());
+    }
+    const std::vector<LogEntry> errors = capture_.errors();
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[0].text.find("\"SesDuzeyi\""), std::string::npos) << errors[0].text;
+    EXPECT_NE(errors[1].text.find("\"GazBas\""), std::string::npos) << errors[1].text;
+
+    store->setFloat("SesDuzeyi", 0.75f);
+    EXPECT_EQ(store->getFloat("SesDuzeyi"), 0.75f);
+}
+
+// An edited save can hold an infinity (SQLite reads 1e999 as one): it reads as never written.
+TEST_F(PrefStoreTest, SavedFloatThatIsNoFiniteNumberReadsAsMissing) {
+    record_->initial = {{"FSusp", std::numeric_limits<float>::infinity()}, {"RSusp", 0.2f}};
+    auto store = open();
+    EXPECT_EQ(store->getFloat("FSusp"), 0.0f);
+    EXPECT_EQ(store->getFloat("RSusp"), 0.2f);
+    ASSERT_EQ(capture_.errors().size(), 1u);
+    EXPECT_NE(capture_.errors()[0].text.find("\"FSusp\""), std::string::npos);
 }
 
 enum class ReadAs { Int, Float, Text };

@@ -10,12 +10,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <iterator>
 #include <optional>
 #include <ostream>
@@ -183,7 +185,13 @@ enum class PlayerGets {
     TheirValuesInANewSave,
     // The first-launch state in a new save; the damaged file kept aside.
     AFreshSave,
+    // The first-launch state in memory, nothing saved: the file is another user's, or its
+    // permissions let no one read it, and it stays as it is, with its name, mode and owner.
+    LeftAlone,
 };
+
+// Another user, for saves that must not be ours: nobody's uid.
+constexpr uid_t kOtherUser = 65534;
 
 // The places a case may use: the save, and a file outside the data directory that the game must
 // never touch.
@@ -201,6 +209,8 @@ struct DamageCase {
     bool writable = true;
     // A key and the value the player must find, beyond the save's usual ones.
     std::optional<PrefEntry> expected = std::nullopt;
+    // Makes a file another user's, which only root may do.
+    bool changesOwner = false;
 };
 
 void PrintTo(const DamageCase& tested, std::ostream* out) {
@@ -230,6 +240,9 @@ class DamagedSaveTest : public SqliteSaveTest, public ::testing::WithParamInterf
 
 TEST_P(DamagedSaveTest, PlayerGetsTheirSaveOrAFreshOneWithTheDamagedFileKept) {
     const DamageCase& c = GetParam();
+    if (c.changesOwner && ::geteuid() != 0) {
+        GTEST_SKIP() << "giving a file to another user needs root";
+    }
     makeSave();
     const SavePlaces places{save_, root_ / "outside.sqlite", root_ / "nowhere.sqlite"};
     // Another program's file that looks like a save: following a link to it would "work".
@@ -238,12 +251,15 @@ TEST_P(DamagedSaveTest, PlayerGetsTheirSaveOrAFreshOneWithTheDamagedFileKept) {
     const std::string outsideBytes = readFile(places.outside);
     c.damage(places);
     const std::string damaged = snapshot(save_);
+    struct stat before {};
+    ::lstat(save_.c_str(), &before);
 
     Log log;
     LogCapture capture(log);
     auto store = open(log);
+    const std::string readProblem = store->readProblem();
 
-    if (c.gets == PlayerGets::AFreshSave) {
+    if (c.gets == PlayerGets::AFreshSave || c.gets == PlayerGets::LeftAlone) {
         EXPECT_TRUE(store->entries().empty());
     } else {
         EXPECT_EQ(store->entries().size(), 302u);
@@ -256,7 +272,7 @@ TEST_P(DamagedSaveTest, PlayerGetsTheirSaveOrAFreshOneWithTheDamagedFileKept) {
     }
     std::vector<fs::path> kept = filesStartingWith("prefs.sqlite.damaged");
     std::erase_if(kept, [](const fs::path& path) { return path.string().ends_with("-journal"); });
-    if (c.gets == PlayerGets::TheirSave) {
+    if (c.gets == PlayerGets::TheirSave || c.gets == PlayerGets::LeftAlone) {
         EXPECT_TRUE(kept.empty());
     } else {
         ASSERT_EQ(kept.size(), 1u);
@@ -272,6 +288,16 @@ TEST_P(DamagedSaveTest, PlayerGetsTheirSaveOrAFreshOneWithTheDamagedFileKept) {
     EXPECT_EQ(readFile(places.outside), outsideBytes);
     EXPECT_EQ(fs::status(places.outside).permissions(), fs::perms(0644));
     EXPECT_FALSE(fs::exists(fs::symlink_status(places.nowhere)));
+    if (c.gets == PlayerGets::LeftAlone) {
+        struct stat after {};
+        ASSERT_EQ(::lstat(save_.c_str(), &after), 0);
+        EXPECT_EQ(snapshot(save_), damaged);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_TRUE(capture.contains(save_.string() + " is left alone"));
+        EXPECT_NE(readProblem.find("is left alone"), std::string::npos) << readProblem;
+        return;
+    }
     if (!c.writable) {
         EXPECT_EQ(snapshot(save_), damaged);
         EXPECT_TRUE(capture.contains("cannot be written"));
@@ -434,7 +460,26 @@ INSTANTIATE_TEST_SUITE_P(
                    PlayerGets::TheirSave, false},
         DamageCase{"UnreadableFile",
                    [](const SavePlaces& at) { fs::permissions(at.save, fs::perms(0200)); },
-                   PlayerGets::AFreshSave},
+                   PlayerGets::LeftAlone, false},
+        DamageCase{"AnotherUsersSave",
+                   [](const SavePlaces& at) {
+                       ASSERT_EQ(::chown(at.save.c_str(), kOtherUser, kOtherUser), 0);
+                   },
+                   PlayerGets::LeftAlone, false, std::nullopt, true},
+        DamageCase{"AnotherUsersUnreadableSaveInADirectoryAnyoneMayWrite",
+                   [](const SavePlaces& at) {
+                       fs::permissions(at.save, fs::perms(0000));
+                       ASSERT_EQ(::chown(at.save.c_str(), kOtherUser, kOtherUser), 0);
+                       fs::permissions(at.save.parent_path(), fs::perms(0777));
+                   },
+                   PlayerGets::LeftAlone, false, std::nullopt, true},
+        DamageCase{"AnotherUsersJournalBesideTheSave",
+                   [](const SavePlaces& at) {
+                       const std::string journal = at.save.string() + "-journal";
+                       writeFile(journal, "a journal of someone else's");
+                       ASSERT_EQ(::chown(journal.c_str(), kOtherUser, kOtherUser), 0);
+                   },
+                   PlayerGets::LeftAlone, false, std::nullopt, true},
         DamageCase{"UnsupportedFormat", [](const SavePlaces& at) { setByte(at.save, 47, 5); },
                    PlayerGets::AFreshSave},
         DamageCase{"ReadOnlyWriteVersion", [](const SavePlaces& at) { setByte(at.save, 18, 3); },
@@ -644,30 +689,69 @@ TEST_F(SqliteSaveTest, DataDirectoryIsTheOneItsPathNamesAfterDotDot) {
     EXPECT_FALSE(fs::exists(root_ / "detour"));
 }
 
-// `roadside prefs set` while the game commits: the other process waits for the lock.
-TEST_F(SqliteSaveTest, CommitWaitsForAnotherProcessHoldingTheSave) {
-    makeSave();
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(save_.c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(
-        sqlite3_exec(other, "BEGIN EXCLUSIVE; UPDATE prefs SET value = 70 WHERE key = 'Parca7'",
-                     nullptr, nullptr, nullptr),
-        SQLITE_OK);
-    std::thread holder([other] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
-    });
+// Another process holding the save (`roadside prefs set` while the game commits).
+class HeldSaveTest : public SqliteSaveTest {
+protected:
+    void SetUp() override {
+        SqliteSaveTest::SetUp();
+        makeSave();
+    }
+    void TearDown() override {
+        sqlite3_close(other_);
+        SqliteSaveTest::TearDown();
+    }
+    // The game's store, open before the other process takes the save.
+    std::unique_ptr<PrefStore> openWaiting(Log& log, SaveWaiting waiting) {
+        auto store = std::make_unique<PrefStore>(
+            std::make_unique<SqlitePrefBackend>(dataDir_.string(), log, std::move(waiting)), log);
+        EXPECT_EQ(sqlite3_open(save_.c_str(), &other_), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(other_,
+                               "BEGIN EXCLUSIVE; UPDATE prefs SET value = 70 WHERE key = 'Parca7'",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        return store;
+    }
+    void release() { sqlite3_exec(other_, "COMMIT", nullptr, nullptr, nullptr); }
 
+    sqlite3* other_ = nullptr;
+};
+
+// The commit is let go only once it is seen waiting, so the test never races the clock.
+TEST_F(HeldSaveTest, CommitWaitsForTheOtherProcessAndThenStores) {
+    std::promise<void> seen;
+    std::atomic<bool> told{false};
     Log log;
     LogCapture capture(log);
-    auto store = open(log);
+    auto store = openWaiting(log, {std::chrono::minutes(10), [&] {
+                                       if (!told.exchange(true)) {
+                                           seen.set_value();
+                                       }
+                                   }});
     store->setInt("Para", 9);
-    const bool stored = store->flush();
-    holder.join();
-    sqlite3_close(other);
-    EXPECT_TRUE(stored);
-    EXPECT_EQ(store->getInt("Parca7"), 70);
+    store->commit();
+    seen.get_future().wait();
+    release();
+    EXPECT_TRUE(store->flush());
     EXPECT_TRUE(capture.errors().empty());
+    store.reset();
+    Log reread;
+    auto reopened = open(reread);
+    EXPECT_EQ(reopened->getInt("Para"), 9);
+    EXPECT_EQ(reopened->getInt("Parca7"), 70);
+}
+
+TEST_F(HeldSaveTest, CommitGivesUpAfterItsTimeoutAndStoresAtTheNextCommitPoint) {
+    Log log;
+    LogCapture capture(log);
+    auto store = openWaiting(log, {std::chrono::milliseconds(50), {}});
+    store->setInt("Para", 9);
+    EXPECT_FALSE(store->flush());
+    EXPECT_NE(store->saveProblem().find("locked"), std::string::npos) << store->saveProblem();
+    release();
+    EXPECT_TRUE(store->flush());
+    store.reset();
+    Log reread;
+    EXPECT_EQ(open(reread)->getInt("Para"), 9);
 }
 
 struct DataDirCase {

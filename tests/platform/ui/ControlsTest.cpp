@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,34 @@ TEST_F(ControlsTest, SliderDraggedAcrossItsRectanglePassesTheValueUnderThePointe
     EXPECT_FLOAT_EQ(slider.value(), 1.0f);
     EXPECT_EQ(settings->seen,
               (std::vector<std::string>{"level 0.50", "count 7", "level 2.00", "count 7"}));
+}
+
+// The widest range a scene may give: the pointer at either end or anywhere between gives a
+// finite value, and a value that is no number moves nothing and calls nothing.
+TEST_F(ControlsTest, SliderOfTheWidestRangeOnlyEverPassesFiniteValues) {
+    constexpr float most = std::numeric_limits<float>::max();
+    Slider& slider = canvas->addChild("Volume").addComponent<Slider>();
+    slider.rect = {100, 0, 200, 20};
+    slider.minValue = -most;
+    slider.maxValue = most;
+    slider.setValueWithoutNotify(1);
+    std::vector<float> passed;
+    Settings& levels = settings->object().addComponent<Settings>();
+    slider.onValueChanged.add(
+        {&levels, h.engine.registry.find("Settings")->op("Level"), nullptr, {}});
+
+    for (float x : {100.0f, 200.0f, 300.0f, 50.0f}) {
+        sendPointer(slider.object(), PointerHook::Down, {x, 10, 0, 0, 0});
+        passed.push_back(slider.value());
+    }
+    slider.setValue(std::numeric_limits<float>::quiet_NaN());
+    slider.setValue(std::numeric_limits<float>::infinity());
+
+    EXPECT_EQ(passed, (std::vector<float>{-most, 0, most, -most}));
+    // The NaN is dropped; the infinity is clamped to the top of the range.
+    EXPECT_EQ(slider.value(), most);
+    EXPECT_EQ(levels.seen, (std::vector<std::string>{"level -340", "level 0.00", "level 3402",
+                                                     "level -340", "level 3402"}));
 }
 
 TEST_F(ControlsTest, InputFieldPassesItsTextAsTypedAndWhenEditingEnds) {

@@ -13,7 +13,7 @@ const Vec3 trailerHitch{0, -0.09f, 2.5f};
 
 class Towing : public ::testing::Test {
 protected:
-    Towing() : car(track.place(pickupBody(), VehicleSpec{})) {
+    Towing() : car(track.place(pickupBody(), testTuning())) {
         Vec3 hitch = car->chassis.position() + vehicleHitch;
         trailer.moveTo(hitch - trailerHitch, {});
         track.world.addBody(trailer);

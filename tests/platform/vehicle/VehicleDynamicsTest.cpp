@@ -15,7 +15,7 @@ namespace {
 
 class Driving : public ::testing::Test {
 protected:
-    Driving() : car(track.place(pickupBody(), VehicleSpec{})), v(car->dynamics) {}
+    Driving() : car(track.place(pickupBody(), testTuning())), v(car->dynamics) {}
     Track track;
     std::unique_ptr<TestVehicle> car;
     VehicleDynamics& v;
@@ -75,7 +75,7 @@ TEST_F(Driving, TheAutomaticReversesAfterTheBrakeIsHeldHalfASecondAtAStandstill)
     track.run(3);
     EXPECT_LT(v.forwardSpeedKmh(), -10);
     EXPECT_NEAR(v.speedKmh(), -v.forwardSpeedKmh(), 0.5f);
-    EXPECT_LE(v.speedKmh(), VehicleSpec{}.reverseSpeed);
+    EXPECT_LE(v.speedKmh(), 25.0f);
     // The throttle now brakes, then turns the vehicle round once it stands.
     v.setInputs({.throttle = 1});
     double stopped = track.runUntil([&] { return v.forwardSpeedKmh() >= 0; }, 5);
@@ -192,7 +192,7 @@ TEST_F(Driving, CamberTiltsEachWheelsTopOutwardsByItsAngle) {
     WheelPose fl = v.wheelPose(VehicleDynamics::FrontLeft);
     EXPECT_LT(fl.position.x, 0);
     EXPECT_GT(fl.position.z, 0);
-    EXPECT_NEAR(car->chassis.position().y + fl.position.y, VehicleSpec{}.wheelRadius, 0.02f);
+    EXPECT_NEAR(car->chassis.position().y + fl.position.y, 0.38f, 0.02f);
 }
 
 // The ground under the kerb must not win over the kerb: the front wheels stand on its top.
@@ -201,8 +201,8 @@ TEST(Kerb, WheelsOverAKerbStandOnItsTopWhileTheOthersStandOnTheGround) {
     PhysicsBody kerb({{ShapeKind::Box, {4, 0.15f, 2.5f}, {}}, BodyMotion::Static},
                      {0, 0.075f, 1.75f}, {});
     track.world.addBody(kerb);
-    std::unique_ptr<TestVehicle> car = track.place(pickupBody(), VehicleSpec{});
-    const float radius = VehicleSpec{}.wheelRadius;
+    std::unique_ptr<TestVehicle> car = track.place(pickupBody(), testTuning());
+    const float radius = 0.38f;
     for (int w = 0; w < VehicleDynamics::wheelCount; ++w) {
         SCOPED_TRACE("wheel " + std::to_string(w));
         ASSERT_TRUE(car->dynamics.wheelOnGround(w));

@@ -28,6 +28,7 @@
 #include "platform/vehicle/TrailerHost.h"
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/VehicleTypes.h"
+#include "tests/platform/vehicle/VehicleTrack.h"
 #include "tests/support/CoreProbe.h"
 
 namespace rs::test {
@@ -72,6 +73,7 @@ protected:
         c.center = {0, 0.3f, 0};
         o.addComponent<RigidBody>();
         VehicleController& v = o.addComponent<VehicleController>();
+        v.tuning = testTuning();
         for (const char* wheel : {"FL", "FR", "RL", "RR"}) {
             v.Wheels.push_back(&o.addChild(wheel));
         }
@@ -115,10 +117,40 @@ TEST_F(VehicleScene, AVehicleDrivesInTheSceneAndItsWheelsStandOnTheGround) {
     SceneObject& car = *h.scene().find("Car");
     EXPECT_GT(car.worldPosition().z, 5);
     for (const char* wheel : {"Car/FL", "Car/FR", "Car/RL", "Car/RR"}) {
-        EXPECT_NEAR(h.scene().find(wheel)->worldPosition().y, VehicleSpec{}.wheelRadius, 0.05f)
-            << wheel;
+        EXPECT_NEAR(h.scene().find(wheel)->worldPosition().y, 0.38f, 0.05f) << wheel;
     }
     EXPECT_LT(h.scene().find("Car/FL")->worldPosition().x, car.worldPosition().x);
+}
+
+// Wheels hung under the body, under a holder moved, turned and scaled inside it, or one object
+// deeper: each stands where the dynamics put it, in the body's frame, after every frame.
+TEST_F(VehicleScene, WheelsStandWhereTheDynamicsPutThemUnderAnyHolder) {
+    h.start([&](Scene& s) {
+        ground(s);
+        SceneObject& body = car(s, "Car", {0, 1, 0});
+        VehicleController& v = *body.getComponent<VehicleController>();
+        SceneObject& holder = body.addChild("Holder");
+        holder.setLocalPosition({0.2f, -0.3f, 0.5f});
+        holder.setLocalRotation(Quat::fromEulerDegrees({0, 30, 5}));
+        holder.setLocalScale({2, 1, 0.5f});
+        v.Wheels[1]->setParent(holder);
+        v.Wheels[2]->setParent(holder.addChild("Deeper"));
+        holder.find("Deeper")->setLocalPosition({1, 0, 0});
+    });
+    VehicleController& v = vehicle("Car");
+    SceneObject& body = *h.scene().find("Car");
+    v.setInputs(1, 0, 0.6f, 0, 0);
+    for (int frame = 0; frame < 90; ++frame) {
+        h.step();
+        for (int w = 0; w < VehicleDynamics::wheelCount; ++w) {
+            WheelPose pose = v.dynamics()->wheelPose(w);
+            Vec3 expected = body.worldPosition() + body.worldRotation().rotate(pose.position);
+            Vec3 facing = (body.worldRotation() * pose.rotation).rotate({1, 0, 0});
+            EXPECT_LT((v.Wheels[w]->worldPosition() - expected).length(), 1e-4f) << w;
+            EXPECT_LT((v.Wheels[w]->worldRotation().rotate({1, 0, 0}) - facing).length(), 1e-4f)
+                << w;
+        }
+    }
 }
 
 TEST_F(VehicleScene, AVehicleInAParkingVolumeKeepsItsWheelsOnTheGroundAndIsReported) {

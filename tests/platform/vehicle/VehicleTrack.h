@@ -24,6 +24,15 @@ struct Garage {
     VehicleSpec tuning;
 };
 
+// The test vehicle's tuning: the defaults, with the figures the tests measure against written out
+// here (reverse limited to 25 km/h, wheels of 0.38 m).
+inline VehicleSpec testTuning() {
+    VehicleSpec tuning;
+    tuning.reverseSpeed = 25;
+    tuning.wheelRadius = 0.38f;
+    return tuning;
+}
+
 inline ShapeSpec pickupBody() {
     return {ShapeKind::Box, {1.9f, 1.1f, 5.0f}, {0, 0.3f, 0}};
 }

@@ -19,14 +19,17 @@
 namespace rs::test {
 namespace {
 
-// The garage's vehicles in their order, read from the content file in the scene file's form:
-// the bindings of a VehicleController's "tuning" and of the chassis Collider.
+// The garage's vehicles in their order, read from the content file as the game reads it, each
+// tuning as a vehicle of a scene takes it: a VehicleController's "tuning" naming its entry.
 std::vector<Garage> garage() {
     CoreHarness h;
     registerPhysicsTypes(h.engine.registry);
     registerVehicleTypes(h.engine.registry);
     h.start([](Scene&) {});
     std::string file = std::string(ROADSIDE_CONTENT_DIR) + "/vehicle-tuning.json";
+    std::vector<std::string> errors;
+    EXPECT_TRUE(h.engine.assets.loadRecords<VehicleSpec>(file, "vehicles", "tuning", errors))
+        << errors.front();
     std::ifstream in(file);
     json content = json::parse(in);
     LoadContext ctx(h.scene(), h.engine.assets, h.engine.registry, file);
@@ -37,7 +40,7 @@ std::vector<Garage> garage() {
     for (const json& entry : content.at("vehicles")) {
         VehicleController controller;
         Collider collider;
-        loadBinding(*vehicleType.binding("tuning"), controller, entry.at("tuning"), ctx);
+        loadBinding(*vehicleType.binding("tuning"), controller, {{"use", entry.at("name")}}, ctx);
         for (const char* field : {"size", "center"}) {
             loadBinding(*colliderType.binding(field), collider, entry.at("collider").at(field),
                         ctx);
@@ -114,17 +117,47 @@ TEST(Tuning, EveryVehicleStopsFromSixtyWithinTwentyFiveMetres) {
     }
 }
 
-TEST(Tuning, TopSpeedsFollowTheTopSpeedBars) {
+// The figures the README gives for each vehicle, in the garage's order: 0-60 km/h in seconds,
+// 60 km/h to a stop in metres, top speed in km/h.
+struct Figures {
+    const char* name;
+    double zeroToSixty;
+    double stop;
+    double top;
+};
+constexpr Figures readme[] = {
+    {"Light Pickup", 8.3, 17.3, 128},   {"Mini Van", 9.9, 19.7, 110},
+    {"Service Pickup", 6.3, 17.3, 130}, {"Cyber Pickup", 7.0, 17.3, 155},
+    {"Mers-d Van", 8.6, 19.7, 148},     {"Forb Van", 7.9, 19.7, 149},
+};
+
+TEST(Tuning, EveryVehicleMakesTheFiguresTheReadmeGives) {
+    std::vector<Garage> vehicles = garage();
+    ASSERT_EQ(vehicles.size(), std::size(readme));
+    for (size_t v = 0; v < vehicles.size(); ++v) {
+        const Garage& g = vehicles[v];
+        const Figures& f = readme[v];
+        ASSERT_EQ(g.name, f.name);
+        Track accelerating;
+        auto fromRest = accelerating.place(g.body, g.tuning);
+        EXPECT_NEAR(zeroToSixty(accelerating, fromRest->dynamics), f.zeroToSixty, 0.05) << f.name;
+        Track braking;
+        auto stopping = braking.place(g.body, g.tuning);
+        EXPECT_NEAR(brakingDistance(braking, *stopping), f.stop, 0.05) << f.name;
+    }
+}
+
+TEST(Tuning, TopSpeedsAreTheReadmesAndFollowTheTopSpeedBars) {
     std::vector<Garage> vehicles = garage();
     std::vector<double> tops;
-    for (const Garage& g : vehicles) {
+    for (size_t v = 0; v < vehicles.size(); ++v) {
+        const Garage& g = vehicles[v];
         Track track;
         auto car = track.place(g.body, g.tuning);
         double top = 0;
         car->dynamics.setInputs({.throttle = 1});
         track.drive(90, [&] { top = std::max<double>(top, car->dynamics.speedKmh()); });
-        EXPECT_GE(top, 0.9 * g.tuning.maxSpeed) << g.name;
-        EXPECT_LE(top, g.tuning.maxSpeed) << g.name;
+        EXPECT_NEAR(top, readme[v].top, 0.5) << g.name;
         tops.push_back(top);
     }
     expectRankedByBar(vehicles, &Garage::topSpeedBar, tops, true);
@@ -175,9 +208,9 @@ float worstRollInCorner(const Garage& g, float kmh, float radius) {
     return worstRoll;
 }
 
-TEST(Tuning, NoVehicleTipsInAThirtyKmhCornerOfFifteenMetres) {
+TEST(Tuning, NoVehicleRollsMoreThanOneAndAHalfDegreesInAThirtyKmhCornerOfFifteenMetres) {
     for (const Garage& g : garage()) {
-        EXPECT_LT(worstRollInCorner(g, 30, 15), 8.0f) << g.name;
+        EXPECT_LT(worstRollInCorner(g, 30, 15), 1.5f) << g.name;
     }
 }
 

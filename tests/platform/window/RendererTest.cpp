@@ -113,6 +113,40 @@ TEST_F(RendererTest, RendererColourTintsItsSharedMaterialForItAlone) {
     EXPECT_GT(plain.g, 100);
 }
 
+TEST_F(RendererTest, TexturedMaterialShowsItsTextureBesideAPlainOne) {
+    // A texture green on its left half and blue on its right, on a white material.
+    std::vector<Color> pixels;
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            pixels.push_back(x < 2 ? Color{0, 1, 0, 1} : Color{0, 0, 1, 1});
+        }
+    }
+    const Texture texture("Halves", 4, 4, pixels);
+    Material& textured = material("Textured", {1, 1, 1, 1});
+    textured.mainTexture = &texture;
+    Material& plain = material("Plain", {1, 0, 0, 1});
+    harness.start([&](Scene& s) {
+        camera(s, "Main", {0, 0, -6}, {0, 0, 0}, 100);
+        box(s, {-1.3f, 0, 0}, {2.4f, 2.4f, 0.2f}, textured);
+        box(s, {1.3f, 0, 0}, {2.4f, 2.4f, 0.2f}, plain);
+    });
+    for (int frames : {1, StaticScenery::settleFrames + 2}) {
+        SCOPED_TRACE(frames);
+        TextureCache textures;
+        SceneRenderer renderer(textures, harness.log);
+        const Picture p = drawFrames(renderer, frames, 64, 0);
+        // One half of the face seen shows the texture's green, the other its blue (the box's
+        // front face runs the texture's width from its bottom to its top).
+        const Pixel a = p.at(20, 24), b = p.at(20, 40), red = p.at(45, 32);
+        const Pixel& green = a.g > b.g ? a : b;
+        const Pixel& blue = a.g > b.g ? b : a;
+        EXPECT_GT(green.g, green.b + 60);
+        EXPECT_GT(blue.b, blue.g + 60);
+        EXPECT_GT(red.r, red.g + 60);
+        EXPECT_GT(red.r, red.b + 60);
+    }
+}
+
 TEST_F(RendererTest, NothingShowsBeyondTheFarClippingDistance) {
     Material& red = material("Red", {1, 0, 0, 1});
     std::vector<Pixel> centres;
