@@ -3,6 +3,11 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 WERROR := $(if $(CI),ON,OFF)
 
+# The benchmark programs `make bench` builds and runs, with BENCH_FLAGS (Google Benchmark's own,
+# such as --benchmark_format=json) given to each.
+BENCHMARKS := roadside-bench-store roadside-bench-frames roadside-bench-scenes roadside-bench-physics roadside-bench-startup roadside-bench-render
+BENCH_FLAGS ?=
+
 # What `make run` plays where no window can be opened (no display, no GL driver).
 HEADLESS_PLAY := build/release/app/roadside autoplay --missions 1
 # `roadside play` exits with this when it finds no display to open its window on.
@@ -43,13 +48,8 @@ tsan: deps
 
 bench: deps
 	cmake --preset release -DROADSIDE_WERROR=$(WERROR) >/dev/null
-	cmake --build --preset release -j $(JOBS) --target roadside-bench-store roadside-bench-frames roadside-bench-scenes roadside-bench-physics roadside-bench-render roadside-bench-startup
-	build/release/bench/roadside-bench-store
-	build/release/bench/roadside-bench-frames
-	build/release/bench/roadside-bench-scenes
-	build/release/bench/roadside-bench-physics
-	build/release/bench/roadside-bench-render
-	build/release/bench/roadside-bench-startup
+	cmake --build --preset release -j $(JOBS) --target $(BENCHMARKS)
+	for b in $(BENCHMARKS); do build/release/bench/$$b $(BENCH_FLAGS) || exit 1; done
 
 # Each libFuzzer target for FUZZ_SECONDS, in its own clang build. The gcc builds hold the
 # warnings gate; clang's own warnings are shown here, not fatal.

@@ -28,6 +28,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+constexpr std::uint64_t loadingFrames = 120;
+
 double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
@@ -74,6 +76,9 @@ int takePicture(Game& game, WindowRenderer& renderer, const WindowPlayOptions& o
 void playUntilClosed(Game& game, GameWindow& window, WindowRenderer& renderer,
                      SdlAudioDevice* sound, const WindowPlayOptions& options) {
     Runtime& runtime = game.runtime();
+    // The loading bar fills from the scene's 40 % to full in these frames, so a player sees it
+    // fill before the next scene takes over.
+    runtime.setLoadingFrames(loadingFrames);
     SdlInput input;
     TextEditing editing;
     FrameStats stats;

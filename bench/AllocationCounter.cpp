@@ -1,10 +1,9 @@
 // Heap allocation counter: the C allocator's entry points, counting on their way to glibc's own.
 #include "bench/AllocationCounter.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstddef>
-
-#include <atomic>
 
 // Every heap allocation of the process ends up in one of these: operator new calls malloc, and
 // Bullet's and SQLite's allocators do too, so counting here misses none of them.
@@ -17,16 +16,23 @@ void __libc_free(void* block);
 }
 
 namespace {
-std::atomic<long> allocations{0};
+// Per thread, since the store's writer thread committing a save meanwhile is not the frame's
+// doing; and for the whole process, a software renderer's threads with it.
+thread_local long allocations = 0;
+std::atomic<long> processAllocations{0};
 
 void counted() {
-    allocations.fetch_add(1, std::memory_order_relaxed);
+    ++allocations;
+    processAllocations.fetch_add(1, std::memory_order_relaxed);
 }
 }  // namespace
 
 namespace rs::bench {
 long allocationCount() {
-    return allocations.load(std::memory_order_relaxed);
+    return allocations;
+}
+long processAllocationCount() {
+    return processAllocations.load(std::memory_order_relaxed);
 }
 }  // namespace rs::bench
 

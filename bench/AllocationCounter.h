@@ -5,7 +5,9 @@
 
 namespace rs::bench {
 
-// Heap allocations made since the program started.
+// Heap allocations the calling thread has made since it started.
 long allocationCount();
+// Heap allocations every thread of the process has made since it started.
+long processAllocationCount();
 
 }  // namespace rs::bench

@@ -1,22 +1,29 @@
-// Frame cost: headless frames of idle scenes of 100 and 10 000 objects, a tenth with an Update,
-// and of the city with vehicle 0 driven through it.
+// Frame cost: headless frames of idle scenes of 100 and 10 000 objects, a tenth with an Update;
+// of the city while the bot drives every mission, and with vehicle 0 driven in figures of eight;
+// of the garage and of an open task panel; and what showing and hiding a panel costs.
 //
-// Reports the frame time per component with an Update for both sizes (a frame's cost follows
-// the components that use each hook, not the size of the scene, so the two must stay within
-// 1.5x of each other), the driving frames as a multiple of real time at 60 frames a second, and
-// the heap allocations of a steady frame, counted by the allocation counter (there must be none).
+// The verdicts after the table (on stderr): the frame time per component with an Update for
+// both sizes (a frame's cost follows the components that use each hook, not the size of the
+// scene, so the two must stay within 1.5x of each other), the driving frames as a multiple of
+// real time at 60 frames a second, and the heap allocations of steady frames and of a show and a
+// hide, counted by the allocation counter (there must be none).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/Game.h"
+#include "app/autoplay/Autoplay.h"
 #include "bench/AllocationCounter.h"
+#include "bench/Verdicts.h"
+#include "driving/GameManager.h"
 #include "platform/Engine.h"
 #include "platform/input/Controls.h"
 #include "platform/physics/RigidBody.h"
@@ -24,6 +31,8 @@
 #include "platform/store/MemoryPrefBackend.h"
 #include "platform/ui/Widgets.h"
 #include "platform/vehicle/VehicleController.h"
+#include "state/Counts.h"
+#include "state/Keys.h"
 
 namespace {
 
@@ -221,78 +230,223 @@ void BM_DrivingRunMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_DrivingRunMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Prints the benchmark's own verdicts after the table: the per-Update ratio, the driving figures
-// and allocations.
-class VerdictReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            // One run, not repeated: memory is not a matter of timing.
-            if (run.run_name.function_name == "BM_DrivingRunMemory") {
-                peakEarly_ = run.counters.at("peak_kb_10k");
-                peakLate_ = run.counters.at("peak_kb_100k");
-                continue;
-            }
-            if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") {
-                continue;
-            }
-            if (run.run_name.function_name == "BM_DrivingFrame") {
-                drivingX_ = run.counters.at("realtime_x");
-                drivingAllocs_ = run.counters.at("allocs_per_frame");
-                drivingKmh_ = run.counters.at("mean_kmh");
-                continue;
-            }
-            double seconds =
-                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            double updaters = run.counters.at("updaters");
-            perUpdate_[static_cast<int>(updaters * 10)] = seconds / updaters;
-            allocs_ = std::max(allocs_, static_cast<double>(run.counters.at("allocs_per_frame")));
+rs::GameOptions gameOptions() {
+    rs::GameOptions o;
+    o.culture = "en-US";
+    return o;
+}
+
+// A game from a save that holds `entries`, headless, with scene builds waited for.
+struct HeadlessGame {
+    explicit HeadlessGame(std::vector<rs::PrefEntry> entries = {})
+        : game(gameOptions(), log, std::make_unique<rs::MemoryPrefBackend>(std::move(entries))) {
+        game.runtime().setFramesWaitForLoads(true);
+        std::string error;
+        if (!game.start(error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            std::abort();
         }
     }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        if (drivingX_ > 0) {
-            std::printf(
-                "driving frames: %.0fx real time at 60 fps (goal 1000x, at least 500x), %.5f heap "
-                "allocations per steady frame (goal 0), at %.0f km/h on average\n",
-                drivingX_, drivingAllocs_, drivingKmh_);
+    void frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            game.runtime().step(frame);
         }
-        if (peakLate_ > 0) {
-            std::printf(
-                "driving run: peak resident memory %.0f kB after 10 000 frames, %.0f kB after "
-                "100 000 (must not grow)\n",
-                peakEarly_, peakLate_);
+    }
+    rs::Log log;
+    rs::Game game;
+};
+
+// Frames while the bot plays the 25 missions from a first launch, one after the other in the
+// city with their panels and props, the fuel station when the gauge is low: only the game's frames
+// on the road are timed (past the black cover, while no task or finish panel is open), and
+// neither the bot's own work between frames nor the scene loads. One iteration plays all 25.
+void BM_BotDrivingFrames(benchmark::State& state) {
+    for (auto _ : state) {
+        HeadlessGame run;
+        std::ostringstream lines;
+        rs::Autoplay bot(run.game, {.missions = rs::missionCount}, lines);
+        double seconds = 0;
+        long frames = 0;
+        long made = 0;
+        for (;;) {
+            bool timed = bot.onTheRoad();
+            long before = rs::bench::allocationCount();
+            auto start = std::chrono::steady_clock::now();
+            run.game.runtime().step(frame);
+            auto end = std::chrono::steady_clock::now();
+            if (timed) {
+                made += rs::bench::allocationCount() - before;
+                seconds += std::chrono::duration<double>(end - start).count();
+                ++frames;
+            }
+            if (std::optional<int> code = bot.afterFrame()) {
+                if (*code != 0) {
+                    state.SkipWithError(("the bot failed: " + lines.str()).c_str());
+                    return;
+                }
+                break;
+            }
         }
-        if (perUpdate_.count(100) == 0 || perUpdate_.count(10000) == 0) {
+        state.SetIterationTime(seconds);
+        state.counters["frames"] = static_cast<double>(frames);
+        state.counters["realtime_x"] = static_cast<double>(frames) * frame / seconds;
+        state.counters["allocs_per_frame"] =
+            static_cast<double>(made) / static_cast<double>(frames);
+    }
+}
+BENCHMARK(BM_BotDrivingFrames)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->Unit(benchmark::kMillisecond);
+
+// Steady frames of a scene the game shows: its time and heap allocations per frame.
+void steadyFrames(benchmark::State& state, rs::Game& game) {
+    long before = rs::bench::allocationCount();
+    for (auto _ : state) {
+        game.runtime().step(frame);
+    }
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(rs::bench::allocationCount() - before) /
+        static_cast<double>(state.iterations());
+}
+
+// The garage after its logo, the showroom turning under its camera.
+void BM_GarageFrame(benchmark::State& state) {
+    HeadlessGame garage;
+    garage.frames(180);
+    steadyFrames(state, garage.game);
+}
+BENCHMARK(BM_GarageFrame)->Repetitions(5);
+
+// The task panel the park button has opened under the driving scene's panel holder, if any.
+const rs::SceneObject* openTaskPanel(rs::Game& game) {
+    const auto* manager = game.runtime().activeScene()->findObjectOfType<rs::GameManager>();
+    const rs::SceneObject* holder = manager == nullptr ? nullptr : manager->GorevPanelKonum;
+    if (holder == nullptr || !holder->activeInHierarchy()) {
+        return nullptr;
+    }
+    for (const auto& panel : holder->children()) {
+        if (panel->activeInHierarchy()) {
+            return panel.get();
+        }
+    }
+    return nullptr;
+}
+
+// Mission 0 from a first launch, driven by the bot until its park button has opened the task
+// panel; then the frames while the panel waits for the player, the bot's hands off it.
+void BM_TaskPanelFrame(benchmark::State& state) {
+    HeadlessGame run;
+    std::ostringstream lines;
+    rs::Autoplay bot(run.game, {}, lines);
+    const rs::SceneObject* panel = nullptr;
+    while (panel == nullptr) {
+        run.game.runtime().step(frame);
+        if (bot.afterFrame()) {
+            state.SkipWithError("the mission ended before a task panel opened");
             return;
         }
-        double small = perUpdate_[100];
-        double large = perUpdate_[10000];
-        double ratio = std::max(small, large) / std::min(small, large);
-        std::printf(
-            "frame time per Update component: %.1f ns (100 objects), %.1f ns (10000 "
-            "objects), %.2fx apart (at most 1.5x)\n",
-            small * 1e9, large * 1e9, ratio);
-        std::printf("heap allocations per steady frame: %.3f (none allowed)\n", allocs_);
+        rs::Scene* scene = run.game.runtime().activeScene();
+        if (scene != nullptr && scene->buildIndex() == rs::Game::drivingScene) {
+            panel = openTaskPanel(run.game);
+        }
     }
+    state.SetLabel(panel->name());
+    run.frames(60);
+    steadyFrames(state, run.game);
+}
+BENCHMARK(BM_TaskPanelFrame)->Repetitions(5);
 
-private:
-    std::map<int, double> perUpdate_;
-    double allocs_ = 0;
-    double drivingX_ = 0;
-    double drivingAllocs_ = 0;
-    double drivingKmh_ = 0;
-    double peakEarly_ = 0;
-    double peakLate_ = 0;
-};
+// Showing a panel, then hiding it again, as a player opens and closes it: one of each per
+// iteration, with the heap allocations they make.
+void showAndHide(benchmark::State& state, rs::SceneObject& panel) {
+    bool wasShown = panel.activeSelf();
+    // The first showing wakes the panel's components and queues their Starts: not a steady cost.
+    panel.setActive(!wasShown);
+    panel.setActive(wasShown);
+    long before = rs::bench::allocationCount();
+    for (auto _ : state) {
+        panel.setActive(!wasShown);
+        panel.setActive(wasShown);
+    }
+    state.counters["allocs_per_show_hide"] =
+        static_cast<double>(rs::bench::allocationCount() - before) /
+        static_cast<double>(state.iterations());
+}
+
+// The garage's mission list: its title, 25 mission buttons with their labels and locks, and the
+// free-drive and close buttons.
+void BM_ShowHideMissionList(benchmark::State& state) {
+    HeadlessGame garage;
+    garage.frames(180);
+    showAndHide(state, *garage.game.runtime().activeScene()->find("Canvas/MissionPanel"));
+}
+BENCHMARK(BM_ShowHideMissionList)->Repetitions(5);
+
+// The driving panel: pedals, steering, engine and speed-fix buttons, while the vehicle drives.
+void BM_ShowHideDrivingPanel(benchmark::State& state) {
+    City city;
+    showAndHide(state, *city.game.runtime().activeScene()->find("Canvas/SurusPanel"));
+}
+BENCHMARK(BM_ShowHideDrivingPanel)->Repetitions(5);
+
+void judge(const rs::bench::Verdicts& runs, std::FILE* out) {
+    if (auto x = runs.median("BM_BotDrivingFrames", "realtime_x")) {
+        std::fprintf(out,
+                     "bot driving frames: %.0fx real time at 60 fps over the 25 missions (goal "
+                     "5000x, never below 1000x), %g heap allocations per frame (none allowed)\n",
+                     *x, runs.median("BM_BotDrivingFrames", "allocs_per_frame").value_or(0));
+    }
+    if (auto x = runs.median("BM_DrivingFrame", "realtime_x")) {
+        std::fprintf(out,
+                     "figure-of-eight driving frames: %.0fx real time at 60 fps, %g heap "
+                     "allocations per steady frame (none allowed), at %.0f km/h on average\n",
+                     *x, runs.median("BM_DrivingFrame", "allocs_per_frame").value_or(0),
+                     runs.median("BM_DrivingFrame", "mean_kmh").value_or(0));
+    }
+    if (auto early = runs.median("BM_DrivingRunMemory", "peak_kb_10k")) {
+        std::fprintf(out,
+                     "driving run: peak resident memory %.0f kB after 10 000 frames, %.0f kB after "
+                     "100 000 (must not grow)\n",
+                     *early, runs.median("BM_DrivingRunMemory", "peak_kb_100k").value_or(0));
+    }
+    if (auto allocs = runs.median("BM_GarageFrame", "allocs_per_frame")) {
+        std::fprintf(out, "garage frames: %g heap allocations per steady frame (none allowed)\n",
+                     *allocs);
+    }
+    if (auto allocs = runs.median("BM_TaskPanelFrame", "allocs_per_frame")) {
+        std::fprintf(out,
+                     "open task panel frames: %g heap allocations per steady frame (none "
+                     "allowed)\n",
+                     *allocs);
+    } else if (auto why = runs.error("BM_TaskPanelFrame")) {
+        std::fprintf(out, "open task panel frames: not measured: %s\n", why->c_str());
+    }
+    for (const char* panel : {"BM_ShowHideMissionList", "BM_ShowHideDrivingPanel"}) {
+        if (auto allocs = runs.median(panel, "allocs_per_show_hide")) {
+            std::fprintf(out, "%s: %g heap allocations per show and hide (none allowed)\n",
+                         panel + 3, *allocs);
+        }
+    }
+    auto small = runs.medianSeconds("BM_IdleFrame/100");
+    auto large = runs.medianSeconds("BM_IdleFrame/10000");
+    if (small && large) {
+        double perSmall = *small / 10, perLarge = *large / 1000;
+        std::fprintf(out,
+                     "frame time per Update component: %.1f ns (100 objects), %.1f ns (10000 "
+                     "objects), %.2fx apart (at most 1.5x)\n",
+                     perSmall * 1e9, perLarge * 1e9,
+                     std::max(perSmall, perLarge) / std::min(perSmall, perLarge));
+        double allocs = std::max(runs.median("BM_IdleFrame/100", "allocs_per_frame").value_or(0),
+                                 runs.median("BM_IdleFrame/10000", "allocs_per_frame").value_or(0));
+        std::fprintf(out, "idle frames: %g heap allocations per steady frame (none allowed)\n",
+                     allocs);
+    }
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    VerdictReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return rs::bench::runBenchmarks(argc, argv, judge);
 }

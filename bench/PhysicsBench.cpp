@@ -1,13 +1,21 @@
 // Physics speed: fixed steps of a city-sized world with one vehicle driving, and whole headless
 // frames of a scene with the physics, vehicle and route components, with the heap allocations a
-// steady step or frame makes (there must be none).
+// steady step or frame makes (there must be none); and the game's physics step against bare
+// Bullet stepping the same world, the two in alternating blocks of one run (at most 1.1x).
 #include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
 
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "app/GameTypes.h"
 #include "bench/AllocationCounter.h"
+#include "bench/Verdicts.h"
 #include "platform/Engine.h"
 #include "platform/nav/RoadNetwork.h"
 #include "platform/nav/RouteGuide.h"
@@ -174,21 +182,35 @@ private:
     }
 };
 
-void DrivingFramesInCity(benchmark::State& state) {
+// The city scene loaded in an engine of its own.
+struct SceneCity {
+    SceneCity() : engine(log, std::make_unique<MemoryPrefBackend>(), "en-US") {
+        registerGameTypes(engine.registry);
+        engine.runtime.addScene(1, "city", std::make_unique<CityScene>());
+        std::string error;
+        if (!engine.runtime.loadScene(1, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            std::abort();
+        }
+    }
+    Scene& scene() { return *engine.runtime.activeScene(); }
+    RigidBody& car() { return *scene().find("Car")->getComponent<RigidBody>(); }
+    VehicleController& vehicle() { return *scene().find("Car")->getComponent<VehicleController>(); }
+
     Log log;
-    Engine engine(log, std::make_unique<MemoryPrefBackend>(), "en-US");
-    registerGameTypes(engine.registry);
-    engine.runtime.addScene(1, "city", std::make_unique<CityScene>());
-    std::string error;
-    engine.runtime.loadScene(1, error);
-    Scene& scene = *engine.runtime.activeScene();
+    Engine engine;
+};
+
+void DrivingFramesInCity(benchmark::State& state) {
+    SceneCity city;
+    Scene& scene = city.scene();
     auto& buttons = *scene.find("Panel")->getComponent<DrivingButtons>();
     scene.find("Guide")->getComponent<RouteGuide>()->guideTo(0);
     buttons.GasDown();
     long frames = 0;
     // Throttle held, the steering wheel turned a little from side to side every two seconds.
     VehicleController::setMobileControlMode(MobileControlMode::SteeringWheel);
-    RigidBody& car = *scene.find("Car")->getComponent<RigidBody>();
+    RigidBody& car = city.car();
     auto frame = [&] {
         if (frames % 1800 == 0) {
             car.moveTo({-900, 0.62f, 50}, Quat::fromEulerDegrees({0, 90, 0}));
@@ -198,7 +220,7 @@ void DrivingFramesInCity(benchmark::State& state) {
         } else if (frames % 240 == 120) {
             buttons.Steer(0.04f);
         }
-        engine.runtime.step(1.0 / 60.0);
+        city.engine.runtime.step(1.0 / 60.0);
         ++frames;
     };
     for (int i = 0; i < 600; ++i) {
@@ -215,10 +237,217 @@ void DrivingFramesInCity(benchmark::State& state) {
         static_cast<double>(rs::bench::allocationCount() - before) / static_cast<double>(measured);
     state.counters["x realtime"] =
         benchmark::Counter(static_cast<double>(measured) / 60.0, benchmark::Counter::kIsRate);
-    state.counters["km/h"] = scene.find("Car")->getComponent<VehicleController>()->speedKmh();
+    state.counters["km/h"] = city.vehicle().speedKmh();
 }
 BENCHMARK(DrivingFramesInCity);
 
+// The city scene's world built in bare Bullet as the physics world builds it: the ground plane,
+// the static boxes as one compound per 256 m patch (as the scenery is), the parking volumes as
+// sleeping objects without contact response that meet only moving bodies, and the pickup on
+// Bullet's own raycast vehicle and ray caster with the tuning VehicleDynamics gives it, in a
+// world with the same gravity and bounds settings, stepped one fixed step at a time.
+struct BareCity {
+    static constexpr float cellSize = 256;
+    static constexpr int staticGroup = btBroadphaseProxy::StaticFilter;
+    static constexpr int dynamicGroup = btBroadphaseProxy::DefaultFilter;
+    static constexpr int triggerGroup = btBroadphaseProxy::SensorTrigger;
+    static constexpr int allGroups = btBroadphaseProxy::AllFilter;
+
+    BareCity()
+        : dispatcher(&configuration),
+          world(&dispatcher, &broadphase, &solver, &configuration),
+          ground(btVector3(0, 1, 0), 0),
+          groundBody(info(0, nullptr, &ground)) {
+        world.setGravity(btVector3(0, -9.81f, 0));
+        world.setForceUpdateAllAabbs(false);
+        groundBody.setFriction(0.8f);
+        world.addRigidBody(&groundBody, staticGroup, allGroups ^ (staticGroup | triggerGroup));
+        for (int bx = 0; bx < 20; ++bx) {
+            for (int bz = 0; bz < 20; ++bz) {
+                btVector3 c(bx * 100.0f - 1000, 0, bz * 100.0f - 1000);
+                box({60, 20, 60}, c + btVector3(0, 10, 0));
+                box({100, 0.05f, 12}, c + btVector3(0, 0.025f, 50));
+                box({12, 0.05f, 100}, c + btVector3(50, 0.025f, 0));
+                box({80, 0.15f, 0.3f}, c + btVector3(0, 0.075f, 43));
+                box({80, 0.15f, 0.3f}, c + btVector3(0, 0.075f, 57));
+                box({0.3f, 0.15f, 80}, c + btVector3(43, 0.075f, 0));
+                box({0.3f, 0.15f, 80}, c + btVector3(57, 0.075f, 0));
+            }
+        }
+        for (auto& [key, cell] : cells) {
+            cell->body.setFriction(0.8f);
+            world.addRigidBody(&cell->body, staticGroup, allGroups ^ (staticGroup | triggerGroup));
+        }
+        for (int i = 0; i < 4; ++i) {
+            auto& slot = slots.emplace_back(std::make_unique<btCollisionObject>());
+            slot->setCollisionShape(&slotShape);
+            slot->setWorldTransform(
+                btTransform(btQuaternion::getIdentity(), btVector3(i * 8.0f - 12, 1, 40)));
+            slot->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
+                                    btCollisionObject::CF_STATIC_OBJECT);
+            slot->setActivationState(ISLAND_SLEEPING);
+            world.addCollisionObject(slot.get(), triggerGroup, dynamicGroup);
+        }
+        chassisShape.addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 0.3f, 0)),
+                                   &chassisBox);
+        btVector3 inertia(0, 0, 0);
+        chassisShape.calculateLocalInertia(spec.mass, inertia);
+        chassis = std::make_unique<btRigidBody>(info(spec.mass, nullptr, &chassisShape, inertia));
+        chassis->setFriction(0.8f);
+        chassis->setActivationState(DISABLE_DEACTIVATION);
+        world.addRigidBody(chassis.get(), dynamicGroup, allGroups);
+        start();
+
+        btRaycastVehicle::btVehicleTuning tuning;
+        float critical = std::sqrt(spec.suspensionStiffness);
+        tuning.m_suspensionStiffness = spec.suspensionStiffness;
+        tuning.m_suspensionDamping = spec.suspensionDamping * critical;
+        tuning.m_suspensionCompression = 0.7f * spec.suspensionDamping * critical;
+        tuning.m_maxSuspensionTravelCm = 25;
+        tuning.m_frictionSlip = spec.grip;
+        tuning.m_maxSuspensionForce = spec.mass * 9.81f * 1.5f;
+        vehicle = std::make_unique<btRaycastVehicle>(tuning, chassis.get(), &raycaster);
+        vehicle->setCoordinateSystem(0, 1, 2);
+        for (int w = 0; w < 4; ++w) {
+            bool front = w < 2;
+            float x = (w % 2 == 0 ? -0.5f : 0.5f) * spec.track;
+            float z = (front ? 0.5f : -0.5f) * spec.wheelbase;
+            btWheelInfo& wheel = vehicle->addWheel(
+                btVector3(x, spec.axleHeight, z), btVector3(0, -1, 0), btVector3(-1, 0, 0),
+                spec.suspensionDistance, spec.wheelRadius, tuning, front);
+            wheel.m_rollInfluence = spec.rollInfluence;
+        }
+        world.addAction(vehicle.get());
+    }
+    ~BareCity() {
+        world.removeAction(vehicle.get());
+        for (int i = world.getNumCollisionObjects() - 1; i >= 0; --i) {
+            world.removeCollisionObject(world.getCollisionObjectArray()[i]);
+        }
+    }
+
+    static btRigidBody::btRigidBodyConstructionInfo info(float mass, btMotionState* motion,
+                                                         btCollisionShape* shape,
+                                                         btVector3 inertia = {0, 0, 0}) {
+        return {mass, motion, shape, inertia};
+    }
+    void box(btVector3 size, btVector3 at) {
+        shapes.push_back(std::make_unique<btBoxShape>(size / 2));
+        auto key = std::make_pair(static_cast<std::int64_t>(std::floor(at.x() / cellSize)),
+                                  static_cast<std::int64_t>(std::floor(at.z() / cellSize)));
+        std::unique_ptr<Cell>& cell = cells[key];
+        if (!cell) {
+            cell = std::make_unique<Cell>();
+        }
+        cell->shape.addChildShape(btTransform(btQuaternion::getIdentity(), at),
+                                  shapes.back().get());
+    }
+    void start() {
+        btTransform pose(btQuaternion(btVector3(0, 1, 0), SIMD_HALF_PI),
+                         btVector3(-900, 0.62f, 50));
+        chassis->setWorldTransform(pose);
+        chassis->setInterpolationWorldTransform(pose);
+        world.updateSingleAabb(chassis.get());
+    }
+    // The rear wheels pulling with about what the pickup's engine gives at speed, up to the
+    // speed the game's pickup settles at on this street.
+    void step() {
+        float force = vehicle->getCurrentSpeedKmHour() < 134 ? 1500.0f : 0.0f;
+        for (int w = 2; w < 4; ++w) {
+            vehicle->applyEngineForce(force, w);
+        }
+        world.stepSimulation(0.02f, 0);
+    }
+
+    struct Cell {
+        Cell() : body(info(0, nullptr, &shape)) {}
+        btCompoundShape shape;
+        btRigidBody body;
+    };
+
+    VehicleSpec spec;
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher;
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world;
+    btStaticPlaneShape ground;
+    btRigidBody groundBody;
+    std::vector<std::unique_ptr<btBoxShape>> shapes;
+    std::map<std::pair<std::int64_t, std::int64_t>, std::unique_ptr<Cell>> cells;
+    btBoxShape slotShape{btVector3(1.5f, 1.5f, 3)};
+    std::vector<std::unique_ptr<btCollisionObject>> slots;
+    btBoxShape chassisBox{btVector3(0.95f, 0.55f, 2.5f)};
+    btCompoundShape chassisShape{false, 1};
+    std::unique_ptr<btRigidBody> chassis;
+    btDefaultVehicleRaycaster raycaster{&world};
+    std::unique_ptr<btRaycastVehicle> vehicle;
+};
+
+// One fixed step of the city scene as the game takes it (the physics world with its pose
+// hand-over and volume reports, the vehicle's engine and gearbox, the fixed-step hooks) against
+// one of bare Bullet in the same world, in alternating blocks of 250 steps, both along the same
+// street and back to its start every 30 s.
+void PhysicsStepAgainstBareBullet(benchmark::State& state) {
+    constexpr long blockSteps = 250;
+    constexpr int blocks = 40;
+    SceneCity city;
+    Scene& scene = city.scene();
+    city.engine.runtime.step(1.0 / 60.0);
+    city.vehicle().dynamics()->setInputs({.throttle = 0.6f});
+    BareCity bare;
+    long gameSteps = 0, bareSteps = 0;
+    auto gameBlock = [&] {
+        for (long i = 0; i < blockSteps; ++i, ++gameSteps) {
+            if (gameSteps % 1500 == 0) {
+                city.car().moveTo({-900, 0.62f, 50}, Quat::fromEulerDegrees({0, 90, 0}));
+            }
+            scene.runFixedStep(Runtime::fixedDeltaTime);
+        }
+    };
+    auto bareBlock = [&] {
+        for (long i = 0; i < blockSteps; ++i, ++bareSteps) {
+            if (bareSteps % 1500 == 0) {
+                bare.start();
+            }
+            bare.step();
+        }
+    };
+    gameBlock();
+    bareBlock();
+    for (auto _ : state) {
+        rs::bench::Interleaved timed = rs::bench::interleave(blocks, gameBlock, bareBlock);
+        state.SetIterationTime(timed.firstSeconds);
+        state.counters["ratio"] = timed.ratio;
+        state.counters["game_us"] = timed.firstSeconds * 1e6 / (blocks * blockSteps);
+        state.counters["bare_us"] = timed.secondSeconds * 1e6 / (blocks * blockSteps);
+    }
+    state.counters["game_kmh"] = city.vehicle().speedKmh();
+    state.counters["bare_kmh"] = bare.vehicle->getCurrentSpeedKmHour();
+}
+BENCHMARK(PhysicsStepAgainstBareBullet)->UseManualTime()->Iterations(1)->Repetitions(7);
+
+void judge(const rs::bench::Verdicts& runs, std::FILE* out) {
+    if (auto ratio = runs.median("PhysicsStepAgainstBareBullet", "ratio")) {
+        std::fprintf(out,
+                     "physics step: %.3fx bare Bullet's in the same world (median of the runs' "
+                     "medians of 40 alternating blocks; at most 1.1x), %.2f us against %.2f us\n",
+                     *ratio, runs.median("PhysicsStepAgainstBareBullet", "game_us").value_or(0),
+                     runs.median("PhysicsStepAgainstBareBullet", "bare_us").value_or(0));
+    }
+    if (auto allocs = runs.median("FixedStepDrivingInCity", "allocs/step")) {
+        std::fprintf(out, "physics steps: %g heap allocations a step (none allowed)\n", *allocs);
+    }
+    if (auto allocs = runs.median("DrivingFramesInCity", "allocs/frame")) {
+        std::fprintf(out,
+                     "city scene frames: %gx real time, %g heap allocations a frame (none "
+                     "allowed)\n",
+                     runs.median("DrivingFramesInCity", "x realtime").value_or(0), *allocs);
+    }
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return rs::bench::runBenchmarks(argc, argv, judge);
+}

@@ -5,7 +5,8 @@
 // heap allocations of a frame: those through operator new (counted here), which is how the
 // game's own code allocates (the C++ shader compiler inside llvmpipe does too, when it meets a
 // variant for the first time), and those of the whole process, the GL driver's with them (the C
-// allocator's entry points, counted by AllocationCounter). The GL
+// allocator's entry points, counted by AllocationCounter on every thread), the empty frame's
+// repetitions taking turns with the drive's; the table goes to stderr. The GL
 // driver is Mesa's software renderer on 4 threads unless the environment says otherwise
 // (LIBGL_ALWAYS_SOFTWARE, LP_NUM_THREADS); there is no display to wait for, each frame ends
 // when the driver has drawn it.
@@ -16,14 +17,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <map>
 #include <memory>
 #include <new>
 #include <string>
-#include <vector>
 
 #include "app/Game.h"
 #include "bench/AllocationCounter.h"
+#include "bench/Verdicts.h"
 #include "platform/Engine.h"
 #include "platform/input/Controls.h"
 #include "platform/store/MemoryPrefBackend.h"
@@ -95,7 +95,7 @@ double processSeconds() {
 
 // What a run of frames cost, measured from its start.
 struct Meter {
-    long allocations = rs::bench::allocationCount();
+    long allocations = rs::bench::processAllocationCount();
     long cxx = cxxAllocations.load();
     double cpu = processSeconds();
 };
@@ -105,7 +105,7 @@ void finishFrame(benchmark::State& state, const rs::WindowRenderer& renderer, co
     state.counters["cxx_allocs_per_frame"] =
         static_cast<double>(cxxAllocations.load() - from.cxx) / frames;
     const double cpuSeconds = processSeconds() - from.cpu;
-    const long allocations = rs::bench::allocationCount() - from.allocations;
+    const long allocations = rs::bench::processAllocationCount() - from.allocations;
     state.counters["cpu_ms"] = cpuSeconds * 1e3 / static_cast<double>(state.iterations());
     state.counters["fps"] = benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
     const rs::RenderStats& stats = renderer.lastStats();
@@ -193,61 +193,42 @@ BENCHMARK(BM_DriveFrame)
     ->Repetitions(3)
     ->UseRealTime();
 
-// The table the README quotes, from the medians of the repetitions.
-class VerdictReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") {
-                continue;
-            }
-            Figures figures{run.counters.at("fps"),
-                            run.counters.at("cpu_ms"),
-                            run.counters.at("draw_calls"),
-                            run.counters.at("triangles"),
-                            run.counters.at("cxx_allocs_per_frame"),
-                            run.counters.at("allocs_per_frame")};
-            if (run.run_name.function_name == "BM_EmptyFrame") {
-                empty_ = figures;
-            } else {
-                levels_[std::stoi(run.run_name.args)] = figures;
-            }
-        }
+// The table the README quotes, from the medians of the repetitions, on stderr.
+void printFigures(std::FILE* out, const rs::bench::Verdicts& runs, const std::string& name,
+                  const char* label, int goal, double emptyFps) {
+    auto fps = runs.median(name, "fps");
+    if (!fps) {
+        return;
     }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        std::printf("render at %dx%d, LP_NUM_THREADS=%s, medians of 3 runs of %d frames:\n", width,
-                    height, std::getenv("LP_NUM_THREADS"), driveFrames);
-        print("empty frame", empty_, 0);
-        for (const auto& [level, figures] : levels_) {
-            const std::string name = "quality " + std::to_string(level);
-            print(name.c_str(), figures, level == 0 ? 120 : level == levels - 1 ? 60 : 0);
-        }
+    std::fprintf(out, "%-12s %7.1f fps", label, *fps);
+    if (goal > 0) {
+        std::fprintf(out, " (goal %d)", goal);
     }
+    if (emptyFps > 0 && *fps > 0) {
+        std::fprintf(out, ", %5.1fx the empty frame", emptyFps / *fps);
+    }
+    std::fprintf(out,
+                 ", %.1f ms of CPU, %.0f draw calls, %.0f triangles a frame; heap allocations "
+                 "a frame: %.2f through operator new, %.1f in all\n",
+                 runs.median(name, "cpu_ms").value_or(0),
+                 runs.median(name, "draw_calls").value_or(0),
+                 runs.median(name, "triangles").value_or(0),
+                 runs.median(name, "cxx_allocs_per_frame").value_or(0),
+                 runs.median(name, "allocs_per_frame").value_or(0));
+}
 
-private:
-    struct Figures {
-        double fps = 0, cpuMs = 0, drawCalls = 0, triangles = 0, ownAllocations = 0,
-               allocations = 0;
-    };
-    void print(const char* name, const Figures& f, int goal) const {
-        std::printf("%-12s %7.1f fps", name, f.fps);
-        if (goal > 0) {
-            std::printf(" (goal %d)", goal);
-        }
-        if (empty_.fps > 0 && f.fps > 0 && &f != &empty_) {
-            std::printf(", %5.1fx the empty frame", empty_.fps / f.fps);
-        }
-        std::printf(
-            ", %.1f ms of CPU, %.0f draw calls, %.0f triangles a frame; heap allocations "
-            "a frame: %.2f through operator new, %.1f in all\n",
-            f.cpuMs, f.drawCalls, f.triangles, f.ownAllocations, f.allocations);
+void judge(const rs::bench::Verdicts& runs, std::FILE* out) {
+    std::fprintf(out, "render at %dx%d, LP_NUM_THREADS=%s, medians of 3 runs of %d frames:\n",
+                 width, height, std::getenv("LP_NUM_THREADS"), driveFrames);
+    printFigures(out, runs, "BM_EmptyFrame", "empty frame", 0, 0);
+    double emptyFps = runs.median("BM_EmptyFrame", "fps").value_or(0);
+    for (int level = 0; level < levels; ++level) {
+        const std::string label = "quality " + std::to_string(level);
+        int goal = level == 0 ? 120 : level == levels - 1 ? 60 : 0;
+        printFigures(out, runs, "BM_DriveFrame/" + std::to_string(level), label.c_str(), goal,
+                     emptyFps);
     }
-
-    Figures empty_;
-    std::map<int, Figures> levels_;
-};
+}
 
 }  // namespace
 
@@ -265,9 +246,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "roadside-bench-render: %s\n", error.c_str());
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
-    VerdictReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    // The empty frame and the drive's are compared: their repetitions take turns.
+    return rs::bench::runBenchmarks(argc, argv, judge,
+                                    {"--benchmark_enable_random_interleaving=true"});
 }

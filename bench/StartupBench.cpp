@@ -2,7 +2,7 @@
 // which quits after it) beside a program that does nothing but is linked to the same libraries,
 // run in turns so both meet the same load on a shared machine.
 //
-// Reports the median of each and their ratio (goal: at most 1.5).
+// Reports the median of each and their ratio (goal: at most 1.5), on stderr and as counters.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -16,6 +16,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "bench/Verdicts.h"
 
 extern char** environ;
 
@@ -72,13 +74,25 @@ void BM_StartupToTheGaragesFirstFrame(benchmark::State& state) {
     state.counters["game_ms"] = gameSeconds * 1e3;
     state.counters["floor_ms"] = floorSeconds * 1e3;
     state.counters["ratio"] = floorSeconds > 0 ? gameSeconds / floorSeconds : 0;
-    std::printf(
-        "start-up to the garage's first frame: %.1f ms, the same libraries doing nothing "
-        "%.1f ms: %.2fx (goal at most 1.5x), medians of %zu runs each in turns\n",
-        gameSeconds * 1e3, floorSeconds * 1e3, state.counters["ratio"].value, games.size());
+    state.counters["runs"] = static_cast<double>(games.size());
 }
 BENCHMARK(BM_StartupToTheGaragesFirstFrame)->Iterations(41)->Unit(benchmark::kMillisecond);
 
+void judge(const rs::bench::Verdicts& runs, std::FILE* out) {
+    const char* name = "BM_StartupToTheGaragesFirstFrame";
+    if (auto ratio = runs.median(name, "ratio")) {
+        std::fprintf(out,
+                     "start-up to the garage's first frame: %.1f ms, the same libraries doing "
+                     "nothing %.1f ms: %.2fx (goal at most 1.5x), medians of %.0f runs each in "
+                     "turns\n",
+                     runs.median(name, "game_ms").value_or(0),
+                     runs.median(name, "floor_ms").value_or(0), *ratio,
+                     runs.median(name, "runs").value_or(0));
+    }
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return rs::bench::runBenchmarks(argc, argv, judge);
+}

@@ -1,5 +1,5 @@
-// Store speed: PrefStore reads and writes next to a bare unordered_map doing the same work, and
-// what opening a save on disk costs.
+// Store speed: PrefStore reads and writes against a bare unordered_map doing the same work, the
+// two in alternating blocks of one run, and what opening a save on disk costs.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -8,12 +8,15 @@
 #include <cstddef>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "bench/Verdicts.h"
 #include "platform/log/Log.h"
 #include "platform/store/MemoryPrefBackend.h"
 #include "platform/store/PrefStore.h"
@@ -110,79 +113,72 @@ T findOrEmpty(const Map& map, const Key& key) {
     return it != map.end() ? it->second : T{};
 }
 
-void storeReadInt(benchmark::State& state) {
-    const rs::PrefStore& prefs = store();
-    std::size_t i = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(prefs.getInt(kIntKeys[i++ % kIntKeys.size()]));
-    }
+// One side of a comparison: `count` operations of one kind, as a block to time.
+using Block = std::function<void(long count)>;
+
+// Reads of `keys` in turn through `read`, one of the store's getters.
+template <std::size_t N, typename Read>
+Block storeRead(const std::array<std::string_view, N>& keys, Read read) {
+    return [&keys, read](long count) {
+        const rs::PrefStore& prefs = store();
+        for (long i = 0; i < count; ++i) {
+            auto value = read(prefs, keys[static_cast<size_t>(i) % N]);
+            benchmark::DoNotOptimize(value);
+        }
+    };
 }
 
-void storeReadFloat(benchmark::State& state) {
-    const rs::PrefStore& prefs = store();
-    std::size_t i = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(prefs.getFloat(kFloatKeys[i++ % kFloatKeys.size()]));
-    }
+Block storeWriteFloat() {
+    return [](long count) {
+        rs::PrefStore& prefs = store();
+        float value = 0.0f;
+        for (long i = 0; i < count; ++i) {
+            prefs.setFloat(kFloatKeys[static_cast<size_t>(i) % kFloatKeys.size()], value);
+            value += 0.25f;
+        }
+        benchmark::DoNotOptimize(prefs.getFloat(kFloatKeys[0]));
+    };
 }
 
-void storeWriteFloat(benchmark::State& state) {
-    rs::PrefStore& prefs = store();
-    std::size_t i = 0;
-    float value = 0.0f;
-    for (auto _ : state) {
-        prefs.setFloat(kFloatKeys[i++ % kFloatKeys.size()], value);
-        value += 0.25f;
-    }
-    benchmark::DoNotOptimize(prefs.getFloat(kFloatKeys[0]));
+template <typename T, std::size_t N>
+Block bareRead(const std::array<std::string_view, N>& names) {
+    auto map = std::make_shared<const std::unordered_map<std::string, T>>(bareMap<T>());
+    auto keys = std::make_shared<const std::array<std::string, N>>(ownedKeys(names));
+    return [map, keys](long count) {
+        for (long i = 0; i < count; ++i) {
+            T value = findOrEmpty<T>(*map, (*keys)[static_cast<size_t>(i) % N]);
+            benchmark::DoNotOptimize(value);
+        }
+    };
 }
 
-void storeReadText(benchmark::State& state) {
-    const rs::PrefStore& prefs = store();
-    std::size_t i = 0;
-    for (auto _ : state) {
-        std::string text = prefs.getString(kTextKeys[i++ % kTextKeys.size()]);
-        benchmark::DoNotOptimize(text);
-    }
+Block bareWriteFloat() {
+    auto map = std::make_shared<std::unordered_map<std::string, float>>(bareMap<float>());
+    auto keys =
+        std::make_shared<const std::array<std::string, kFloatKeys.size()>>(ownedKeys(kFloatKeys));
+    return [map, keys](long count) {
+        float value = 0.0f;
+        for (long i = 0; i < count; ++i) {
+            (*map)[(*keys)[static_cast<size_t>(i) % keys->size()]] = value;
+            value += 0.25f;
+        }
+        benchmark::DoNotOptimize(*map);
+    };
 }
 
-void bareReadInt(benchmark::State& state) {
-    const auto map = bareMap<int>();
-    const auto keys = ownedKeys(kIntKeys);
-    std::size_t i = 0;
+// The store and the bare map doing the same operations, in alternating blocks of 20 000, so a
+// machine shared with other work slows both alike: the median of the blocks' ratios (store time
+// over map time) and the nanoseconds of one operation on each side.
+void storeAgainstMap(benchmark::State& state, const Block& store, const Block& map) {
+    constexpr long operations = 20000;
+    constexpr int blocks = 20;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(findOrEmpty<int>(map, keys[i++ % keys.size()]));
-    }
-}
-
-void bareReadFloat(benchmark::State& state) {
-    const auto map = bareMap<float>();
-    const auto keys = ownedKeys(kFloatKeys);
-    std::size_t i = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(findOrEmpty<float>(map, keys[i++ % keys.size()]));
-    }
-}
-
-void bareWriteFloat(benchmark::State& state) {
-    auto map = bareMap<float>();
-    const auto keys = ownedKeys(kFloatKeys);
-    std::size_t i = 0;
-    float value = 0.0f;
-    for (auto _ : state) {
-        map[keys[i++ % keys.size()]] = value;
-        value += 0.25f;
-    }
-    benchmark::DoNotOptimize(map);
-}
-
-void bareReadText(benchmark::State& state) {
-    const auto map = bareMap<std::string>();
-    const auto keys = ownedKeys(kTextKeys);
-    std::size_t i = 0;
-    for (auto _ : state) {
-        std::string text = findOrEmpty<std::string>(map, keys[i++ % keys.size()]);
-        benchmark::DoNotOptimize(text);
+        rs::bench::Interleaved timed = rs::bench::interleave(
+            blocks, [&] { store(operations); }, [&] { map(operations); });
+        state.SetIterationTime(timed.firstSeconds);
+        state.counters["ratio"] = timed.ratio;
+        state.counters["store_ns"] = timed.firstSeconds * 1e9 / (blocks * operations);
+        state.counters["map_ns"] = timed.secondSeconds * 1e9 / (blocks * operations);
     }
 }
 
@@ -241,30 +237,54 @@ void quickCheck(benchmark::State& state) {
     runCheck(state, "PRAGMA quick_check");
 }
 
+// The store's verdicts: each kind of operation against the bare map.
+constexpr std::array<const char*, 4> kCompared{"ReadInt", "ReadFloat", "WriteFloat", "ReadText"};
+
+void judge(const rs::bench::Verdicts& runs, std::FILE* out) {
+    for (const char* kind : kCompared) {
+        std::string name = std::string("StoreAgainstBareMap/") + kind;
+        if (auto ratio = runs.median(name, "ratio")) {
+            std::fprintf(out,
+                         "store %s: %.2fx a bare map's time (median of the runs' medians of 20 "
+                         "alternating blocks), %.1f ns against %.1f ns\n",
+                         kind, *ratio, runs.median(name, "store_ns").value_or(0),
+                         runs.median(name, "map_ns").value_or(0));
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::RegisterBenchmark("PrefStore/ReadInt", storeReadInt);
-    benchmark::RegisterBenchmark("PrefStore/ReadFloat", storeReadFloat);
-    benchmark::RegisterBenchmark("PrefStore/WriteFloat", storeWriteFloat);
-    benchmark::RegisterBenchmark("PrefStore/ReadText", storeReadText);
-    benchmark::RegisterBenchmark("BareMap/ReadInt", bareReadInt);
-    benchmark::RegisterBenchmark("BareMap/ReadFloat", bareReadFloat);
-    benchmark::RegisterBenchmark("BareMap/WriteFloat", bareWriteFloat);
-    benchmark::RegisterBenchmark("BareMap/ReadText", bareReadText);
+    const std::array<std::pair<Block, Block>, kCompared.size()> pairs{{
+        {storeRead(kIntKeys,
+                   [](const rs::PrefStore& p, std::string_view k) { return p.getInt(k); }),
+         bareRead<int>(kIntKeys)},
+        {storeRead(kFloatKeys,
+                   [](const rs::PrefStore& p, std::string_view k) { return p.getFloat(k); }),
+         bareRead<float>(kFloatKeys)},
+        {storeWriteFloat(), bareWriteFloat()},
+        {storeRead(kTextKeys,
+                   [](const rs::PrefStore& p, std::string_view k) { return p.getString(k); }),
+         bareRead<std::string>(kTextKeys)},
+    }};
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        const auto& [store, map] = pairs[i];
+        benchmark::RegisterBenchmark(
+            (std::string("StoreAgainstBareMap/") + kCompared[i]).c_str(),
+            [store, map](benchmark::State& state) { storeAgainstMap(state, store, map); })
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Repetitions(9);
+    }
     benchmark::RegisterBenchmark("SaveFile/Open300Keys", openSave)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("SaveFile/IntegrityCheck300Keys", integrityCheck)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("SaveFile/QuickCheck300Keys", quickCheck)
         ->Unit(benchmark::kMicrosecond);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    int status = rs::bench::runBenchmarks(argc, argv, judge);
     if (!saveDir().empty()) {
         std::filesystem::remove_all(saveDir());
     }
-    return 0;
+    return status;
 }

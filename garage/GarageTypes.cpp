@@ -4,6 +4,7 @@
 #include "garage/Camberci.h"
 #include "garage/CarBuyCamManager.h"
 #include "garage/ColorPicker.h"
+#include "garage/FiyatRengi.h"
 #include "garage/GarageManager.h"
 #include "garage/MenuCamera.h"
 #include "garage/PlakaManager.h"
@@ -20,6 +21,7 @@ void registerGarageTypes(ComponentRegistry& registry) {
     registry.add<PlakaManager>("PlakaManager");
     registry.add<MenuCamera>("MenuCamera");
     registry.add<swipeMenu>("swipeMenu");
+    registry.add<FiyatRengi>("FiyatRengi");
 }
 
 }  // namespace rs

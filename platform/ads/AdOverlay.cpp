@@ -1,4 +1,5 @@
-// The overlays of the local advert network, laid out on the 1280 x 720 canvas.
+// The overlays of the local advert network, laid out on the 1280 x 720 canvas and anchored to
+// the screen.
 #include "platform/ads/AdOverlay.h"
 
 #include <cmath>
@@ -6,6 +7,8 @@
 
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/ui/Anchor.h"
+#include "platform/ui/Backdrop.h"
 #include "platform/ui/Widgets.h"
 
 namespace rs {
@@ -43,12 +46,20 @@ SceneObject& button(SceneObject& parent, std::string name, std::string caption, 
     return object;
 }
 
-// The root of an overlay, after everything the scene has, so it is drawn and hit first.
+// The root of an overlay, after everything the scene has, so it is drawn and hit first; its
+// widgets hold on to the canvas at `point`.
 std::pair<SceneObject*, OverlayAnchor*> root(Scene& scene, std::string name,
-                                             std::function<void()> gone) {
+                                             std::function<void()> gone,
+                                             const char* point = "center") {
     SceneObject& object = scene.addObject(std::move(name));
     OverlayAnchor& anchor = object.addComponent<OverlayAnchor>(std::move(gone));
+    object.addComponent<Anchor>().to = point;
     return {&object, &anchor};
+}
+
+// The whole screen behind an overlay, whatever its shape: a veil, or a cover when opaque.
+void veil(SceneObject& object, Color color) {
+    object.addComponent<Backdrop>().color = color;
 }
 
 }  // namespace
@@ -68,7 +79,7 @@ void OverlayAnchor::onDestroy() {
 AdCardView buildAdCard(Scene& scene, const std::string& adUnit, bool rewarded,
                        std::function<void()> closed, std::function<void()> gone) {
     auto [card, anchor] = root(scene, "AdCard", std::move(gone));
-    image(*card, {0, 0, 1280, 720}, {0.03f, 0.03f, 0.05f, 1});
+    veil(*card, {0.03f, 0.03f, 0.05f, 1});
     image(card->addChild("Card"), {340, 130, 600, 460}, paper);
     label(*card, "Title", "Advert", {340, 160, 600, 56}, 40);
     label(*card, "AdUnit", adUnit, {340, 220, 600, 30}, 20, {0.4f, 0.4f, 0.45f, 1});
@@ -101,7 +112,7 @@ bool showCountdown(AdCardView& card, double secondsLeft, bool rewarded) {
 
 OverlayAnchor* buildBannerStrip(Scene& scene, const std::string& adUnit,
                                 std::function<void()> gone) {
-    auto [strip, anchor] = root(scene, "AdBanner", std::move(gone));
+    auto [strip, anchor] = root(scene, "AdBanner", std::move(gone), "top");
     image(*strip, {400, 0, 480, 72}, {1, 0.84f, 0.25f, 1});
     label(*strip, "Label", "Test banner", {400, 6, 480, 34}, 26);
     label(*strip, "AdUnit", adUnit, {400, 40, 480, 24}, 16, {0.3f, 0.3f, 0.32f, 1});
@@ -111,7 +122,7 @@ OverlayAnchor* buildBannerStrip(Scene& scene, const std::string& adUnit,
 OverlayAnchor* buildConsentForm(Scene& scene, std::function<void(ConsentAnswer)> answered,
                                 std::function<void()> gone) {
     auto [form, anchor] = root(scene, "ConsentForm", std::move(gone));
-    image(*form, {0, 0, 1280, 720}, {0, 0, 0, 0.6f});
+    veil(*form, {0, 0, 0, 0.6f});
     image(form->addChild("Panel"), {290, 140, 700, 440}, paper);
     label(*form, "Title", "Your privacy", {290, 170, 700, 56}, 40);
     label(*form, "Line1", "Roadside and its advertising partners would like to use",

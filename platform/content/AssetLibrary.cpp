@@ -216,6 +216,17 @@ Color pixelOf(const std::string& pattern, int x, int y, int w, int h, float u, f
     if (pattern == "stripes") {
         return ((x * cells / w) % 2 == 0) ? a : b;
     }
+    if (pattern == "windows") {
+        // One window of a façade: the wall, a sill under the window and its frame, then the
+        // glass, darker towards its top where it reflects less sky.
+        const bool glass = u > 0.2f && u < 0.8f && v > 0.34f && v < 0.84f;
+        const bool frame = u > 0.16f && u < 0.84f && v > 0.3f && v < 0.88f;
+        const bool sill = u > 0.13f && u < 0.87f && v > 0.25f && v <= 0.3f;
+        if (glass) {
+            return mix(b, {b.r * 0.6f, b.g * 0.6f, b.b * 0.7f, b.a}, (v - 0.34f) / 0.5f);
+        }
+        return frame || sill ? c : a;
+    }
     if (pattern == "checker") {
         return (((x * cells / w) + (y * cells / h)) % 2 == 0) ? a : b;
     }
@@ -296,6 +307,8 @@ struct TexturePlan {
     std::string pattern;
     std::vector<Color> colors;
     int cells = 4;
+    float tileWidth = 0;
+    float tileHeight = 0;
 };
 
 struct ClipPlan {
@@ -413,7 +426,7 @@ bool AssetLibrary::load(std::istream& in, const std::string& file,
         const json& textures = section("textures");
         for (size_t i = 0; i < textures.size(); ++i) {
             Entry t(file, errors, textures[i], "textures[" + std::to_string(i) + "]");
-            if (!t.start("texture", {"size", "pattern", "colors", "cells"}, names)) {
+            if (!t.start("texture", {"size", "pattern", "colors", "cells", "tile"}, names)) {
                 continue;
             }
             TexturePlan& plan = plans.emplace_back();
@@ -441,14 +454,27 @@ bool AssetLibrary::load(std::istream& in, const std::string& file,
                     }
                 }
             }
-            plan.pattern =
-                t.choice("pattern", "solid",
-                         {"solid", "stripes", "checker", "gradient", "diagonal", "dots", "zigzag",
-                          "flames", "camouflage", "hsv", "rings", "bars", "sun"});
+            plan.pattern = t.choice(
+                "pattern", "solid",
+                {"solid", "stripes", "bands", "checker", "gradient", "diagonal", "dots", "zigzag",
+                 "flames", "camouflage", "hsv", "rings", "bars", "sun", "dashes", "windows"});
             long long cells = plan.cells;
             if (const json* value = t.field("cells");
                 value != nullptr && t.whole(*value, "cells", 1, kMaxTextureSide, cells)) {
                 plan.cells = static_cast<int>(cells);
+            }
+            if (const json* tile = t.field("tile")) {
+                if (!tile->is_array() || tile->size() != 2 || !(*tile)[0].is_number() ||
+                    !(*tile)[1].is_number() || !((*tile)[0].get<double>() >= kMinTile) ||
+                    !((*tile)[0].get<double>() <= kMaxTile) ||
+                    !((*tile)[1].get<double>() >= kMinTile) ||
+                    !((*tile)[1].get<double>() <= kMaxTile)) {
+                    t.fail("tile", "must be [width, height] in metres, each from " +
+                                       formatted(kMinTile) + " to " + formatted(kMaxTile));
+                } else {
+                    plan.tileWidth = (*tile)[0].get<float>();
+                    plan.tileHeight = (*tile)[1].get<float>();
+                }
             }
             pixels += static_cast<long long>(plan.width) * plan.height;
         }
@@ -458,9 +484,12 @@ bool AssetLibrary::load(std::istream& in, const std::string& file,
                              std::to_string(kMaxPixelsPerFile) + " in all");
         } else {
             for (const TexturePlan& plan : plans) {
-                add(std::make_unique<Texture>(
+                auto texture = std::make_unique<Texture>(
                     plan.name, plan.width, plan.height,
-                    paint(plan.pattern, plan.width, plan.height, plan.colors, plan.cells)));
+                    paint(plan.pattern, plan.width, plan.height, plan.colors, plan.cells));
+                texture->tileWidth = plan.tileWidth;
+                texture->tileHeight = plan.tileHeight;
+                add(std::move(texture));
             }
         }
         names.clear();

@@ -62,6 +62,9 @@ public:
     static constexpr double kMaxDecay = 1000;
     static constexpr std::size_t kMaxEntriesPerSection = 1024;
     static constexpr std::size_t kMaxTextureColors = 16;
+    // Metres of surface one repeat of a tiled texture covers.
+    static constexpr double kMinTile = 0.01;
+    static constexpr double kMaxTile = 1000;
 
     // Reads an asset file; false with messages naming the file, the entry and the field. Every
     // value is checked for its kind and range before it is used.

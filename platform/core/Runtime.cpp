@@ -71,6 +71,7 @@ bool Runtime::checkScene(int buildIndex, std::string& error) {
 std::shared_ptr<SceneLoad> Runtime::loadSceneAsync(int buildIndex) {
     auto pending = std::make_unique<PendingLoad>();
     pending->load = std::make_shared<SceneLoad>(buildIndex);
+    pending->startFrame = frame_;
     auto it = scenes_.find(buildIndex);
     if (it == scenes_.end()) {
         pending->error = "no scene has build index " + std::to_string(buildIndex);
@@ -97,7 +98,8 @@ void Runtime::activateBuiltScenes() {
             }
         }
     }
-    while (!loads_.empty() && loads_.front()->built) {
+    while (!loads_.empty() && loads_.front()->built &&
+           frame_ - loads_.front()->startFrame >= loadingFrames_) {
         std::unique_ptr<PendingLoad> pending = std::move(loads_.front());
         loads_.erase(loads_.begin());
         if (pending->worker.joinable()) {

@@ -173,6 +173,10 @@ public:
     // end after however many frames the machine happened to run meanwhile. With this set, a frame
     // waits for the build in flight, and a run plays the same way every time.
     void setFramesWaitForLoads(bool wait) { framesWaitForLoads_ = wait; }
+    // A scene loaded in the background takes over no sooner than this many frames after its load
+    // began, so a player's window shows the loading screen long enough to see its bar fill
+    // (0, the default: as soon as it is built).
+    void setLoadingFrames(std::uint64_t frames) { loadingFrames_ = frames; }
 
     // Runs `system` once a frame at `stage`, for whichever scene is active, before the scene's
     // own systems of that stage. The owner removes it before it goes.
@@ -188,6 +192,7 @@ private:
     };
     struct PendingLoad {
         std::shared_ptr<SceneLoad> load;
+        std::uint64_t startFrame = 0;
         std::unique_ptr<Scene> scene;
         std::string error;
         bool ok = false;
@@ -230,6 +235,7 @@ private:
     std::optional<std::string> stopReason_;
     bool framesWaitForLoads_ = false;
     std::uint64_t activations_ = 0;
+    std::uint64_t loadingFrames_ = 0;
     bool inFrame_ = false;
     bool sceneHeld_ = false;
     // Inside a run of frames that dropped time; logged once when it begins.

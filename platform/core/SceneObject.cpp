@@ -145,30 +145,53 @@ const SceneObject::WorldPose& SceneObject::world() const {
     const Transform& t = transform_;
     float r[9];
     rotationRows(t.localRotation, r);
-    const float s[3] = {t.localScale.x, t.localScale.y, t.localScale.z};
-    const float d[3] = {inverseScale(s[0]), inverseScale(s[1]), inverseScale(s[2])};
-    Mat3 toParent{}, fromParent{};
+    Mat3 toParent{};
     for (int row = 0; row < 3; ++row) {
-        for (int col = 0; col < 3; ++col) {
-            toParent.m[row * 3 + col] = r[row * 3 + col] * s[col];
-            fromParent.m[row * 3 + col] = d[row] * r[col * 3 + row];
-        }
+        toParent.m[row * 3] = r[row * 3] * t.localScale.x;
+        toParent.m[row * 3 + 1] = r[row * 3 + 1] * t.localScale.y;
+        toParent.m[row * 3 + 2] = r[row * 3 + 2] * t.localScale.z;
     }
     if (parent_ == nullptr) {
         world_.position = t.localPosition;
         world_.rotation = t.localRotation;
         world_.toWorld = toParent;
-        world_.fromWorld = fromParent;
-        world_.fromWorldOffset = fromParent * (Vec3{} - t.localPosition);
     } else {
         const WorldPose& above = parent_->world();
         world_.position = above.position + above.toWorld * t.localPosition;
         world_.rotation = above.rotation * t.localRotation;
         world_.toWorld = above.toWorld * toParent;
+    }
+    worldStale_ = false;
+    inverseStale_ = true;
+    return world_;
+}
+
+// Only asked for by a child put somewhere in world terms, so only those parents pay for it.
+const SceneObject::WorldPose& SceneObject::inverseWorld() const {
+    world();
+    if (!inverseStale_) {
+        return world_;
+    }
+    const Transform& t = transform_;
+    float r[9];
+    rotationRows(t.localRotation, r);
+    const float d[3] = {inverseScale(t.localScale.x), inverseScale(t.localScale.y),
+                        inverseScale(t.localScale.z)};
+    Mat3 fromParent{};
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            fromParent.m[row * 3 + col] = d[row] * r[col * 3 + row];
+        }
+    }
+    if (parent_ == nullptr) {
+        world_.fromWorld = fromParent;
+        world_.fromWorldOffset = fromParent * (Vec3{} - t.localPosition);
+    } else {
+        const WorldPose& above = parent_->inverseWorld();
         world_.fromWorld = fromParent * above.fromWorld;
         world_.fromWorldOffset = fromParent * (above.fromWorldOffset - t.localPosition);
     }
-    worldStale_ = false;
+    inverseStale_ = false;
     return world_;
 }
 
@@ -202,7 +225,7 @@ void SceneObject::setWorldPosition(Vec3 position) {
         setLocalPosition(position);
         return;
     }
-    const WorldPose& above = parent_->world();
+    const WorldPose& above = parent_->inverseWorld();
     setLocalPosition(above.fromWorld * position + above.fromWorldOffset);
 }
 

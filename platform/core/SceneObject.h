@@ -112,7 +112,9 @@ private:
         Vec3 fromWorldOffset;
     };
 
+    // The pose with its maps to the world; inverseWorld() also with the maps back.
     const WorldPose& world() const;
+    const WorldPose& inverseWorld() const;
     // This object and everything below it must work out their world pose again. Whatever is
     // stale has a stale subtree already, so a run of moves walks the tree once.
     void moved();
@@ -130,6 +132,7 @@ private:
     Transform transform_;
     mutable WorldPose world_{};
     mutable bool worldStale_ = true;
+    mutable bool inverseStale_ = true;
     bool active_ = true;
     bool shown_ = true;
     bool removalPending_ = false;

@@ -6,6 +6,7 @@
 #include "platform/nav/RoadNetwork.h"
 #include "platform/nav/RouteGuide.h"
 #include "platform/nav/RouteIndicator.h"
+#include "platform/nav/StreetDressing.h"
 
 namespace rs {
 
@@ -14,6 +15,7 @@ void registerNavTypes(ComponentRegistry& registry) {
     registry.add<RouteGuide>("RouteGuide");
     registry.add<RouteIndicator>("RouteIndicator");
     registry.add<Minimap>("Minimap");
+    registry.add<StreetDressing>("StreetDressing");
 }
 
 }  // namespace rs

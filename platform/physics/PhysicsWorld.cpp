@@ -304,6 +304,9 @@ void PhysicsWorld::addTrigger(PhysicsTrigger& trigger) {
         trigger.world_->removeTrigger(trigger);
     }
     trigger.bullet().setUserIndex(TriggerObject);
+    // Asleep, as Bullet puts static bodies: its bounds are then worked out again only when its
+    // owner moves it, not at every step, and the moving bodies still meet it.
+    trigger.bullet().setActivationState(ISLAND_SLEEPING);
     world_->addCollisionObject(&trigger.bullet(), triggerGroup, dynamicGroup | kinematicGroup);
     triggers_.push_back(&trigger);
     trigger.world_ = this;
@@ -365,10 +368,7 @@ bool PhysicsWorld::castRay(Vec3 from, Vec3 to, const PhysicsBody* ignore, RayHit
             ray.found(at, &plane->bullet(), start > 0 ? up : -up);
         }
     }
-    for (const auto& [key, cell] : scenery_) {
-        if (!cell->inWorld) {
-            continue;
-        }
+    for (const SceneryCell* cell : sceneryInWorld_) {
         const btBroadphaseProxy& bounds = *cell->body.getBroadphaseHandle();
         const btDbvt* tree = cell->shape.getDynamicAabbTree();
         if (tree == nullptr || tree->m_root == nullptr ||
@@ -380,16 +380,16 @@ bool PhysicsWorld::castRay(Vec3 from, Vec3 to, const PhysicsBody* ignore, RayHit
         while (!rayNodes_.empty()) {
             const btDbvtNode* node = rayNodes_.back();
             rayNodes_.pop_back();
-            if (!ray.mayMeet(node->volume.Mins(), node->volume.Maxs())) {
+            if (node->isleaf()) {
+                castAt(ray, *cell->shape.getChildShape(node->dataAsInt),
+                       cell->shape.getChildTransform(node->dataAsInt), &cell->body);
                 continue;
             }
-            if (node->isinternal()) {
-                rayNodes_.push_back(node->childs[0]);
-                rayNodes_.push_back(node->childs[1]);
-                continue;
+            for (const btDbvtNode* child : node->childs) {
+                if (ray.mayMeet(child->volume.Mins(), child->volume.Maxs())) {
+                    rayNodes_.push_back(child);
+                }
             }
-            castAt(ray, *cell->shape.getChildShape(node->dataAsInt),
-                   cell->shape.getChildTransform(node->dataAsInt), &cell->body);
         }
     }
     for (const PhysicsBody* body : moving_) {
@@ -465,8 +465,10 @@ void PhysicsWorld::refresh(SceneryCell& cell) {
     bool wanted = !cell.members.empty();
     if (cell.inWorld && !wanted) {
         world_->removeRigidBody(&cell.body);
+        eraseValue(sceneryInWorld_, &cell);
     } else if (!cell.inWorld && wanted) {
         world_->addRigidBody(&cell.body, staticGroup, allGroups ^ (staticGroup | triggerGroup));
+        sceneryInWorld_.push_back(&cell);
     } else if (wanted) {
         world_->updateSingleAabb(&cell.body);
     }

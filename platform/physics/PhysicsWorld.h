@@ -126,6 +126,8 @@ private:
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
 
     std::unordered_map<std::int64_t, std::unique_ptr<SceneryCell>> scenery_;
+    // The patches that hold any scenery, for the rays to go through.
+    std::vector<SceneryCell*> sceneryInWorld_;
     std::vector<PhysicsBody*> planes_;
     std::vector<PhysicsBody*> moving_;
     std::vector<PhysicsTrigger*> triggers_;

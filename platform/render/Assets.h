@@ -18,6 +18,12 @@ public:
     // The pixel at (x, y), clamped to the edges; y grows upwards from the bottom row.
     Color getPixel(int x, int y) const;
 
+    // Metres of a surface one repeat of the texture covers across and up, so a façade's windows
+    // or a road's dashes keep their size on a surface of any size; 0 spreads it once over each
+    // face of the mesh instead.
+    float tileWidth = 0;
+    float tileHeight = 0;
+
 private:
     std::string name_;
     int width_;

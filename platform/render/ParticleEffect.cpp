@@ -45,6 +45,10 @@ float ParticleEffect::random01() {
     return static_cast<float>(seed_ & 0xffffffu) / static_cast<float>(0x1000000);
 }
 
+void ParticleEffect::awake() {
+    particles_.reserve(static_cast<size_t>(std::ceil(rate * lifetime)) + 1);
+}
+
 void ParticleEffect::update() {
     const auto dt = static_cast<float>(runtime().deltaTime());
     if (dt <= 0) {

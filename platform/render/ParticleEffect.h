@@ -44,6 +44,9 @@ public:
     float gravity = 0;
 
 protected:
+    // Room for every particle the stream keeps alive at once, made while the scene wakes, so
+    // the first seconds of emission do not grow the list frame by frame.
+    void awake() override;
     void update() override;
 
 private:

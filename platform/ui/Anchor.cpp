@@ -11,7 +11,7 @@ namespace rs {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, AnchorPoint>, 10> names{{
+constexpr std::array<std::pair<std::string_view, AnchorPoint>, 12> names{{
     {"topLeft", AnchorPoint::TopLeft},
     {"top", AnchorPoint::Top},
     {"topRight", AnchorPoint::TopRight},
@@ -21,6 +21,8 @@ constexpr std::array<std::pair<std::string_view, AnchorPoint>, 10> names{{
     {"bottomLeft", AnchorPoint::BottomLeft},
     {"bottom", AnchorPoint::Bottom},
     {"bottomRight", AnchorPoint::BottomRight},
+    {"topStretch", AnchorPoint::TopStretch},
+    {"bottomStretch", AnchorPoint::BottomStretch},
     {"stretch", AnchorPoint::Stretch},
 }};
 

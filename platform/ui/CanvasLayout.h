@@ -11,8 +11,9 @@
 namespace rs {
 
 // Where a widget holds on to the canvas when the screen's aspect gives it room to spare: a
-// corner, the middle of an edge, the centre; or all four edges, growing with the canvas (a
-// full-screen picture).
+// corner, the middle of an edge, the centre; both side edges along the top or the bottom,
+// growing with the canvas's width (a band across the screen); or all four edges, growing with
+// the canvas (a full-screen picture).
 enum class AnchorPoint {
     TopLeft,
     Top,
@@ -23,11 +24,13 @@ enum class AnchorPoint {
     BottomLeft,
     Bottom,
     BottomRight,
+    TopStretch,
+    BottomStretch,
     Stretch
 };
 
 // "topLeft", "top", "topRight", "left", "center", "right", "bottomLeft", "bottom",
-// "bottomRight", "stretch".
+// "bottomRight", "topStretch", "bottomStretch", "stretch".
 std::optional<AnchorPoint> anchorNamed(std::string_view name);
 
 struct CanvasLayout {
@@ -64,12 +67,15 @@ struct CanvasLayout {
         if (point == AnchorPoint::Stretch) {
             return {r.x, r.y, r.w + width - referenceWidth, r.h + height - referenceHeight};
         }
+        if (point == AnchorPoint::TopStretch || point == AnchorPoint::BottomStretch) {
+            return {r.x, r.y + shiftY(point), r.w + width - referenceWidth, r.h};
+        }
         return {r.x + shiftX(point), r.y + shiftY(point), r.w, r.h};
     }
 
 private:
-    // 0 at the left (top), 1 in the middle, 2 at the right (bottom); the stretch holds the
-    // top-left corner where it is.
+    // 0 at the left (top), 1 in the middle, 2 at the right (bottom); the stretches hold their
+    // left (top) edge where it is.
     static int column(AnchorPoint p) {
         switch (p) {
             case AnchorPoint::Top:
@@ -93,6 +99,7 @@ private:
             case AnchorPoint::BottomLeft:
             case AnchorPoint::Bottom:
             case AnchorPoint::BottomRight:
+            case AnchorPoint::BottomStretch:
                 return 2;
             default:
                 return 0;

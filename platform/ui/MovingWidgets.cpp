@@ -6,6 +6,7 @@
 
 #include "platform/core/Describe.h"
 #include "platform/core/SceneObject.h"
+#include "platform/ui/VectorWidget.h"
 #include "platform/ui/Widgets.h"
 
 namespace rs {
@@ -23,6 +24,8 @@ void MovingWidgets::awake() {
                 rect = &image->rect;
             } else if (auto* control = dynamic_cast<Selectable*>(c.get())) {
                 rect = &control->rect;
+            } else if (auto* drawing = dynamic_cast<VectorWidget*>(c.get())) {
+                rect = &drawing->rect;
             }
             if (rect != nullptr) {
                 laidOut_.emplace_back(rect, *rect);

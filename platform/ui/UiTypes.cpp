@@ -9,6 +9,7 @@
 #include "platform/ui/Icon.h"
 #include "platform/ui/MovingWidgets.h"
 #include "platform/ui/PauseButton.h"
+#include "platform/ui/Shake.h"
 #include "platform/ui/SpringBack.h"
 #include "platform/ui/StartActions.h"
 #include "platform/ui/Widgets.h"
@@ -30,6 +31,7 @@ void registerUiTypes(ComponentRegistry& registry) {
     registry.add<Backdrop>("Backdrop");
     registry.add<SpringBack>("SpringBack");
     registry.add<Icon>("Icon");
+    registry.add<Shake>("Shake");
     registry.add<MovingWidgets>("MovingWidgets");
 }
 

@@ -19,6 +19,21 @@ namespace {
 VehicleController* currentVehicle = nullptr;
 MobileControlMode controlMode = MobileControlMode::TouchButtons;
 
+float unscaled(float v, float scale) {
+    return scale != 0 ? v / scale : 0;
+}
+
+// A point and a rotation in the space `frame` places its children in, brought into the space one
+// of those children places its own children in: the undoing of that child's pose, as
+// SceneObject::setWorldPosition undoes every parent's.
+void intoChildSpace(const Transform& child, Vec3& point, Quat& rotation) {
+    Quat back = child.localRotation.inverse();
+    Vec3 p = back.rotate(point - child.localPosition);
+    const Vec3& s = child.localScale;
+    point = {unscaled(p.x, s.x), unscaled(p.y, s.y), unscaled(p.z, s.z)};
+    rotation = back * rotation;
+}
+
 std::array<VehicleDynamics::Wheel, 2> axleWheels(VehicleController::Axle axle) {
     if (axle == VehicleController::Axle::Front) {
         return {VehicleDynamics::FrontLeft, VehicleDynamics::FrontRight};
@@ -215,20 +230,36 @@ void VehicleController::leaveCurrent() {
     }
 }
 
+// A wheel under the vehicle, straight or through one object between (the wheels' holder), is
+// posed from the body frame at once; one anywhere else through the world.
 void VehicleController::lateUpdate() {
     if (!dynamics_ || Wheels.empty()) {
         return;
     }
-    Vec3 position = object().worldPosition();
-    Quat rotation = object().worldRotation();
+    const SceneObject& body = object();
+    const Vec3& scale = body.transform().localScale;
     size_t count = std::min<size_t>(Wheels.size(), VehicleDynamics::wheelCount);
     for (size_t i = 0; i < count; ++i) {
-        if (Wheels[i] == nullptr) {
+        SceneObject* wheel = Wheels[i];
+        if (wheel == nullptr) {
             continue;
         }
         WheelPose pose = dynamics_->wheelPose(static_cast<int>(i));
-        Wheels[i]->setWorldPosition(position + rotation.rotate(pose.position));
-        Wheels[i]->setWorldRotation(rotation * pose.rotation);
+        const SceneObject* holder = wheel->parent();
+        if (holder != &body && (holder == nullptr || holder->parent() != &body)) {
+            wheel->setWorldPosition(body.worldPosition() +
+                                    body.worldRotation().rotate(pose.position));
+            wheel->setWorldRotation(body.worldRotation() * pose.rotation);
+            continue;
+        }
+        Vec3 point{unscaled(pose.position.x, scale.x), unscaled(pose.position.y, scale.y),
+                   unscaled(pose.position.z, scale.z)};
+        Quat rotation = pose.rotation;
+        if (holder != &body) {
+            intoChildSpace(holder->transform(), point, rotation);
+        }
+        wheel->setLocalPosition(point);
+        wheel->setLocalRotation(rotation);
     }
 }
 

@@ -64,6 +64,10 @@ bool isLeft(int wheel) {
 }
 
 Quat axisAngle(float radians, float ax, float ay, float az) {
+    // Most wheels have no steering or camber: no need to work out a turn by nothing.
+    if (radians == 0) {
+        return {};
+    }
     float h = radians * 0.5f;
     return {std::cos(h), ax * std::sin(h), ay * std::sin(h), az * std::sin(h)};
 }

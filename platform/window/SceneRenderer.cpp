@@ -45,6 +45,14 @@ uniform float uFogStart;
 uniform float uFogEnd;
 out float vFog;
 #endif
+#ifdef TEXTURED
+// Metres one repeat of the texture covers (0: the mesh's own coordinates), so windows and road
+// dashes keep their size on a surface of any size: the sides of a box tile across and up, the
+// face of a flat plane across it, and a box's top and bottom take the texture's first texel
+// (a façade's roof).
+uniform vec2 uTile;
+uniform float uTileTop;
+#endif
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 world = model * vec4(aPosition, 1.0);
@@ -55,6 +63,15 @@ void main() {
     vNormal = cofactors * aNormal;
     vColor = vec4(mix(aColor.rgb, aOwn.rgb, aOwn.a), aColor.a);
     vUv = aUv;
+#ifdef TEXTURED
+    if (uTile.x > 0.0) {
+        vec3 size = vec3(length(aModel0.xyz), length(aModel1.xyz), length(aModel2.xyz));
+        vec3 p = (aPosition + 0.5) * size;
+        vec3 n = abs(aNormal);
+        vec2 metres = n.x > 0.5 ? p.zy : (n.z > 0.5 ? p.xy : p.xz * uTileTop);
+        vUv = metres / uTile;
+    }
+#endif
     vWorld = world.xyz;
 #ifdef SHADOWS
     // Looking the shadow up a little off the surface keeps flat faces from shadowing themselves.
@@ -489,10 +506,9 @@ void SceneRenderer::drawOpaque(const Frustum& frustum, const glm::vec3& eye, flo
                 if ((batch.shape == PrimitiveShape::Plane) != planes) {
                     continue;
                 }
-                meshProgram(shadows, batch.texture != plain,
-                            beforeFog || batch.largestRadius <= smallRadius)
-                    .use();
-                glBindTexture(GL_TEXTURE_2D, batch.texture);
+                bindTexture(meshProgram(shadows, batch.texture != plain,
+                                        beforeFog || batch.largestRadius <= smallRadius),
+                            batch.texture, batch.shape);
                 const GpuMesh& mesh = scenery_.mesh(batch.shape);
                 mesh.draw(batch.vertexArray, batch.count);
                 stats_.add(mesh.triangles() * batch.count);
@@ -657,9 +673,12 @@ void SceneRenderer::drawBatches(const std::vector<const DrawItem*>& items, Pass 
             batch_.push_back(items[i]->instance);
         }
         if (pass == Pass::Lit) {
-            meshProgram(shadows, first.texture != textures_.of(nullptr), fogPerVertex(first)).use();
+            bindTexture(
+                meshProgram(shadows, first.texture != textures_.of(nullptr), fogPerVertex(first)),
+                first.texture, first.shape);
+        } else {
+            glBindTexture(GL_TEXTURE_2D, first.texture);
         }
-        glBindTexture(GL_TEXTURE_2D, first.texture);
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(MeshInstance)),
                      batch_.data(), GL_STREAM_DRAW);
@@ -667,6 +686,16 @@ void SceneRenderer::drawBatches(const std::vector<const DrawItem*>& items, Pass 
         mesh.draw(batch_.size());
         stats_.add(mesh.triangles() * batch_.size());
         start = end;
+    }
+}
+
+void SceneRenderer::bindTexture(ShaderProgram& program, GLuint texture, PrimitiveShape shape) {
+    program.use();
+    glBindTexture(GL_TEXTURE_2D, texture);
+    if (texture != textures_.of(nullptr)) {
+        program.set("uTile", textures_.tileOf(texture));
+        program.set("uTileTop",
+                    shape == PrimitiveShape::Plane || shape == PrimitiveShape::Bay ? 1.0f : 0.0f);
     }
 }
 

@@ -78,6 +78,8 @@ private:
     void drawSky(const Camera& camera, float aspect);
     void drawShadowMap(const glm::mat4& viewProjection, const glm::vec3& eye, float farClip,
                        int size);
+    // Uses `program` with `texture` bound, and the texture's tiling for a copy of `shape`.
+    void bindTexture(ShaderProgram& program, GLuint texture, PrimitiveShape shape);
     // The mesh program for shadows or none, a texture or none, and fog per vertex or per pixel.
     ShaderProgram& meshProgram(bool shadows, bool textured, bool fogPerVertex) {
         return *meshPrograms_[(shadows ? 4 : 0) + (textured ? 2 : 0) + (fogPerVertex ? 1 : 0)];

@@ -9,6 +9,7 @@
 
 #include "app/Game.h"
 #include "driving/GameManager.h"
+#include "platform/log/Log.h"
 #include "platform/store/MemoryPrefBackend.h"
 
 namespace rs::test {
@@ -20,7 +21,8 @@ public:
     static constexpr double frame = 1.0 / 60.0;
 
     explicit CityScene(std::vector<PrefEntry> saved = {})
-        : game(options(), log, std::make_unique<MemoryPrefBackend>(std::move(saved))) {
+        : capture(log),
+          game(options(), log, std::make_unique<MemoryPrefBackend>(std::move(saved))) {
         game.runtime().setFramesWaitForLoads(true);
         std::string error;
         EXPECT_TRUE(game.start(error)) << error;
@@ -35,6 +37,8 @@ public:
     }
 
     Log log;
+    // What the scene logged from its start on.
+    LogCapture capture;
     Game game;
     GameManager* manager = nullptr;
 };

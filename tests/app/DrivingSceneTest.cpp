@@ -19,12 +19,14 @@
 #include "driving/TruckManager.h"
 #include "platform/nav/RoadNetwork.h"
 #include "platform/nav/RouteGuide.h"
+#include "platform/nav/RouteIndicator.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/TriggerVolume.h"
 #include "platform/render/Animator.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Widgets.h"
+#include "platform/vehicle/PlayerCamera.h"
 #include "platform/vehicle/TrailerCoupling.h"
 #include "platform/vehicle/VehicleController.h"
 #include "state/Keys.h"
@@ -328,6 +330,136 @@ TEST(DrivingSceneTest, TheFuelStationStandsOffTheLaneBesideTheFirstStreet) {
     Lane lane = laneOf(*network, at, {1, 0, 0});
     EXPECT_GT(lane.fromCentre - volume->size.z / 2, 5.15f);
     EXPECT_LT(lane.fromCentre, 15);
+}
+
+}  // namespace
+}  // namespace rs
+
+namespace rs {
+namespace {
+
+using City = test::CityScene;
+
+Text& label(City& city, const char* path) {
+    return *city.game.runtime().activeScene()->find(path)->getComponent<Text>();
+}
+
+void seconds(City& city, double s) {
+    for (int i = 0; i < static_cast<int>(std::lround(s * 60)); ++i) {
+        city.game.runtime().step(City::frame);
+    }
+}
+
+// "Cruise 60" is lit while the speed fix's flag is set: a brake lets the speed fix go and the
+// HUD shows it off, while the button keeps the green the game gave it.
+TEST(DrivingHud, TheSpeedFixTargetIsLitOnlyWhileTheSpeedFixIsOn) {
+    City city;
+    seconds(city, 1.5);
+    const Color lit{0.3f, 1, 0.4f, 1};
+    EXPECT_NE(label(city, "Canvas/SurusPanel/HizSabit/HizSabitText").color, lit);
+    ASSERT_TRUE(city.game.controls().click("Canvas/SurusPanel/HizSabit/HizSabitImg").answered());
+    seconds(city, 0.1);
+    EXPECT_EQ(label(city, "Canvas/SurusPanel/HizSabit/HizSabitText").color, lit);
+    EXPECT_EQ(label(city, "Canvas/SurusPanel/HizSabit/HizSabitBaslik").color, lit);
+    ASSERT_TRUE(city.game.controls().hold("Canvas/SurusPanel/Fren").answered());
+    seconds(city, 0.1);
+    EXPECT_FALSE(city.manager->HisSabitMi);
+    EXPECT_NE(label(city, "Canvas/SurusPanel/HizSabit/HizSabitText").color, lit);
+    EXPECT_EQ(city.manager->HizSabitImg->color, (Color{0, 1, 0, 1}));
+}
+
+TEST(DrivingHud, TheGoalLineNamesTheMissionItsTaskAndTheDistanceLeft) {
+    City city({{std::string(keys::SeciliGorev), 1}});
+    seconds(city, 0.1);
+    const std::string left =
+        RouteIndicator::distanceText(city.manager->routeGuide->remainingMetres());
+    EXPECT_EQ(label(city, "Canvas/Gosterge/GorevSatiri").text,
+              "Mission 2 \u00b7 Change tires! \u00b7 " + left);
+    EXPECT_EQ(label(city, "Canvas/targeticon/Mesafe").text, left);
+    City free({{std::string(keys::FreeAktif), 1}});
+    seconds(free, 0.1);
+    EXPECT_EQ(label(free, "Canvas/Gosterge/GorevSatiri").text, "Free drive");
+}
+
+// The camera button (and V) goes round the three views and the save keeps the one chosen; a
+// view the save cannot name is logged and the chase view taken.
+TEST(DrivingHud, TheCameraViewGoesRoundAndIsRemembered) {
+    City city;
+    seconds(city, 1.5);
+    PlayerCamera& camera = *city.game.runtime().activeScene()->findObjectOfType<PlayerCamera>();
+    EXPECT_EQ(camera.view(), PlayerCamera::View::Chase);
+    city.game.controls().key("V", true);
+    seconds(city, 0.05);
+    city.game.controls().key("V", false);
+    seconds(city, 0.05);
+    EXPECT_EQ(camera.view(), PlayerCamera::View::HighChase);
+    EXPECT_EQ(city.game.prefs().getInt(keys::KameraModu), 1);
+    city.game.controls().click("Canvas/SurusPanel/Kamera");
+    EXPECT_EQ(camera.view(), PlayerCamera::View::TopDown);
+    city.game.controls().click("Canvas/SurusPanel/Kamera");
+    EXPECT_EQ(camera.view(), PlayerCamera::View::Chase);
+    EXPECT_EQ(city.game.prefs().getInt(keys::KameraModu), 0);
+
+    City topDown({{std::string(keys::KameraModu), 2}});
+    EXPECT_EQ(topDown.game.runtime().activeScene()->findObjectOfType<PlayerCamera>()->view(),
+              PlayerCamera::View::TopDown);
+    City damaged({{std::string(keys::KameraModu), 7}});
+    EXPECT_EQ(damaged.game.runtime().activeScene()->findObjectOfType<PlayerCamera>()->view(),
+              PlayerCamera::View::Chase);
+    EXPECT_TRUE(damaged.capture.contains("KameraModu 7 names no camera view"));
+}
+
+}  // namespace
+}  // namespace rs
+
+namespace rs {
+namespace {
+
+using City = test::CityScene;
+
+// How far `p` lies from the nearest street's centre line, on the ground.
+float fromStreets(RoadNetwork& network, Vec3 p) {
+    const RoadGraph& graph = network.graph();
+    float nearest = 1e9f;
+    for (const std::vector<int>& street : network.Roads) {
+        for (size_t i = 1; i < street.size(); ++i) {
+            const Vec3 a = graph.node(street[i - 1]), b = graph.node(street[i]);
+            const float dx = b.x - a.x, dz = b.z - a.z;
+            const float t =
+                std::clamp(((p.x - a.x) * dx + (p.z - a.z) * dz) / (dx * dx + dz * dz), 0.0f, 1.0f);
+            nearest = std::min(nearest, std::hypot(p.x - a.x - t * dx, p.z - a.z - t * dz));
+        }
+    }
+    return nearest;
+}
+
+// The paint lies on the 10 m roads; the lamps and trees stand on the pavements, off the roads
+// and their kerbs and out of the buildings.
+TEST(DrivingSceneTest, RoadPaintLiesOnTheRoadsAndPropsStandOnThePavements) {
+    City city;
+    Scene& scene = *city.game.runtime().activeScene();
+    RoadNetwork& network = *scene.findObjectOfType<RoadNetwork>();
+    const SceneObject& markings = *scene.find("Sehir/Sokak/Markings");
+    const SceneObject& props = *scene.find("Sehir/Sokak/Props");
+    EXPECT_GT(markings.children().size(), 150u);
+    EXPECT_GT(props.children().size(), 100u);
+    for (const auto& marking : markings.children()) {
+        EXPECT_LE(fromStreets(network, marking->worldPosition()), 5) << marking->name();
+    }
+    std::vector<const Collider*> buildings;
+    for (const auto& b : scene.find("Sehir/Binalar")->children()) {
+        buildings.push_back(b->getComponent<Collider>());
+    }
+    for (const auto& prop : props.children()) {
+        const Vec3 p = prop->worldPosition();
+        EXPECT_GE(fromStreets(network, p), 5.5f) << prop->name() << " stands on a road";
+        for (const Collider* b : buildings) {
+            const Vec3 c = b->object().worldPosition();
+            EXPECT_FALSE(std::abs(p.x - c.x) < b->size.x / 2 + 1 &&
+                         std::abs(p.z - c.z) < b->size.z / 2 + 1)
+                << prop->name() << " stands in " << b->object().name();
+        }
+    }
 }
 
 }  // namespace

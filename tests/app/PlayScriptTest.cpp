@@ -227,5 +227,81 @@ TEST(PlayScript, ValueControlsTakeTheirValueAndPassItOn) {
     EXPECT_EQ(scene.find("Canvas/Copy")->getComponent<InputField>()->text(), "34 ABC 1");
 }
 
+// A first launch past the logo and the consent form, into mission 0's city.
+const std::string intoTheCity =
+    "seconds 1.5\n"
+    "click ConsentForm/NoConsent\n"
+    "click Canvas/PlayBtn\n"
+    "click Canvas/MissionPanel/Missions/Mission0\n"
+    "seconds 2\n";
+
+double lastNumber(const std::string& out, const std::string& prefix) {
+    const size_t at = out.rfind(prefix);
+    return at == std::string::npos ? -1 : std::stod(out.substr(at + prefix.size()));
+}
+
+// The keyboard's throttle is the Gas pedal's: ten seconds of it drain 600 frames' fuel, give or
+// take the frame the key takes to reach the pedal.
+TEST(PlayScript, KeyboardThrottleDrainsTheFuelAsThePedalDoes) {
+    ScriptedGame g(ROADSIDE_CONTENT_DIR);
+    Played run = g.play(intoTheCity +
+                        "print Canvas/Benzin/BenzinCircle\n"
+                        "key Up down\n"
+                        "seconds 10\n"
+                        "key Up up\n"
+                        "frames 2\n"
+                        "speed Arac0\n"
+                        "print Canvas/Benzin/BenzinCircle\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string gauge = "Canvas/Benzin/BenzinCircle: ";
+    const double before = std::stod(run.out.substr(run.out.find(gauge) + gauge.size()));
+    EXPECT_NEAR(before - lastNumber(run.out, gauge), 600 * 0.000008, 0.000009) << run.out;
+    EXPECT_GT(lastNumber(run.out, "Arac0: "), 40) << run.out;
+}
+
+// Escape presses the pause button, then the paused screen's resume; the backdrop under the pause
+// panel keeps the pedals from a finger meanwhile.
+TEST(PlayScript, EscapeOpensAndClosesThePauseWhoseBackdropCoversTheControls) {
+    ScriptedGame g(ROADSIDE_CONTENT_DIR);
+    const std::string escape = "key Escape down\nframes 1\nkey Escape up\nframes 2\n";
+    Played run = g.play(intoTheCity + escape +
+                        "shown Canvas/PausePanel\n"
+                        "hold Canvas/SurusPanel/Gaz\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "Canvas/PausePanel: shown\n"
+              "refused: Canvas/SurusPanel/Gaz (covered)\n");
+    EXPECT_EQ(g.game.runtime().timeScale(), 0);
+    run = g.play(escape + "shown Canvas/PausePanel\nhold Canvas/SurusPanel/Gaz\n");
+    EXPECT_EQ(run.out, "Canvas/PausePanel: hidden\n");
+    EXPECT_EQ(g.game.runtime().timeScale(), 1);
+}
+
+// The mission list covers the carousel behind it: neither a script's tap nor a finger there
+// changes the vehicle, and with the list closed the same finger does.
+TEST(PlayScript, TheMissionListTakesThePressesAimedAtTheCarouselBehindIt) {
+    ScriptedGame g(ROADSIDE_CONTENT_DIR);
+    Played run = g.play(
+        "seconds 1.5\n"
+        "click ConsentForm/NoConsent\n"
+        "click Canvas/PlayBtn\n"
+        "click Canvas/Sonrakibtn\n"
+        "pref SeciliArac\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "refused: Canvas/Sonrakibtn (covered)\nSeciliArac: 0\n");
+    auto fingerOnTheCarousel = [&] {
+        g.game.controls().pointerDown(1, 1200, 370);
+        g.game.controls().pointerUp(1, 1200, 370);
+        for (int i = 0; i < 3; ++i) {
+            g.game.runtime().step(1.0 / 60.0);
+        }
+    };
+    fingerOnTheCarousel();
+    EXPECT_EQ(g.game.prefs().getInt("SeciliArac"), 0);
+    g.play("click Canvas/MissionPanel/CloseBtn\n");
+    fingerOnTheCarousel();
+    EXPECT_EQ(g.game.prefs().getInt("SeciliArac"), 1);
+}
+
 }  // namespace
 }  // namespace rs

@@ -113,10 +113,11 @@ TEST_F(WindowPlayTest, GarageScreenshotShowsTheShowroomAndTheMissionList) {
     EXPECT_LT(largest, 200 * 120 * 9 / 10);
 }
 
-// The bright pixels where the chase camera keeps the vehicle, just below the middle.
+// The bright pixels where the chase camera keeps the vehicle, just below the middle, between
+// the white lines of its lane.
 int brightBelowTheMiddle(const Shot& shot) {
     int bright = 0;
-    for (const auto& [colour, count] : shot.colourCounts(260, 160, 380, 270)) {
+    for (const auto& [colour, count] : shot.colourCounts(275, 160, 365, 270)) {
         const int r = colour >> 8, g = (colour >> 4) & 15, b = colour & 15;
         bright += r >= 12 && g >= 12 && b >= 12 ? count : 0;
     }

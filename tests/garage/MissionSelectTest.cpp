@@ -75,8 +75,9 @@ TEST(MissionSelect, MissionZeroFromAnEmptyStoreHandsOverAndLoadsSceneOne) {
     EXPECT_FALSE(h.shown(loadPanel));
     h.step(0.02);
     EXPECT_TRUE(h.shown(loadPanel));
-    // The sequence's first step runs with the scheduled call, its second at the end of that frame.
-    EXPECT_EQ(h.text(loadText), "%1");
+    // The sequence's first step runs with the scheduled call, its second at the end of that frame,
+    // from the 40 % the scene's bar starts at.
+    EXPECT_EQ(h.text(loadText), "%41");
     EXPECT_EQ(h.engine.runtime.activeScene()->buildIndex(), 0);
 
     g.gate->open();

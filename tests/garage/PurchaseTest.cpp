@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "GarageHarness.h"
+#include "garage/FiyatRengi.h"
 
 namespace rs::test {
 namespace {
@@ -98,6 +99,31 @@ TEST_P(PurchaseTest, OneUnitShortOffersTheAdvertAndChangesNothing) {
     EXPECT_EQ(h.text(paraText), h.engine.numbers.grouped(GetParam().price - 1));
     EXPECT_EQ(played(h, "BuyPress"), 1);
     EXPECT_EQ(played(h, "PurchaseDone"), 0);
+}
+
+// The price on show and the money label take the colours of whether the money reaches it.
+TEST_P(PurchaseTest, ThePriceOnShowAndTheMoneyColourByWhetherItIsAffordable) {
+    const Color affordable{0.4f, 1, 0.4f, 1}, short_{1, 0.38f, 0.32f, 1};
+    const Color money{1, 0.92f, 0.3f, 1}, moneyShort{1, 0.5f, 0.4f, 1};
+    for (int para : {GetParam().price, GetParam().price - 1}) {
+        SCOPED_TRACE(para);
+        GarageHarness h({{"ilkkit", 1}, {"Para", para}});
+        h.start();
+        GetParam().offer(h);
+        h.step();
+        const bool enough = para >= GetParam().price;
+        EXPECT_EQ(h.widget<Text>(priceText).color, enough ? affordable : short_);
+        EXPECT_EQ(h.widget<Text>(paraText).color, enough ? money : moneyShort);
+    }
+}
+
+TEST(PriceColour, ReadsTheWholeNumberAPriceLabelShowsInAnyGrouping) {
+    const std::pair<const char*, long long> cases[] = {
+        {"10,000", 10000}, {"5.000", 5000}, {"12\u202f345", 12345}, {"3'000", 3000}, {"", -1},
+        {"Taken", -1},     {"0", 0}};
+    for (const auto& [text, amount] : cases) {
+        EXPECT_EQ(FiyatRengi::shownAmount(text), amount) << text;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Offers, PurchaseTest, testing::ValuesIn(offers),

@@ -124,6 +124,22 @@ TEST_F(SceneLoadTest, FramesThatWaitForLoadsActivateOnTheFrameAfterTheLoadStarte
     EXPECT_TRUE(load->isDone());
 }
 
+// A player's window holds a scene that is built at once back for its loading frames, so the
+// loading screen stays up long enough to be seen.
+TEST_F(SceneLoadTest, ABuiltSceneWaitsOutTheLoadingFramesBeforeItTakesOver) {
+    startGarage(false);
+    h.runtime().setFramesWaitForLoads(true);
+    h.runtime().setLoadingFrames(30);
+    std::shared_ptr<SceneLoad> load = h.runtime().loadSceneAsync(1);
+    gate.open();
+    h.steps(29);
+    EXPECT_EQ(h.scene().buildIndex(), 0);
+    EXPECT_FALSE(load->isDone());
+    h.step();
+    EXPECT_EQ(h.scene().buildIndex(), 1);
+    EXPECT_TRUE(load->isDone());
+}
+
 // What the garage wrote (the mission to play) reaches the save when the scene changes, not a
 // second later: a crash on the way into the city keeps it.
 TEST_F(SceneLoadTest, ASceneChangeHandsTheUnsavedKeysToTheSaveAtOnce) {

@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
+#include <string>
 
+#include "platform/audio/Audio.h"
 #include "platform/input/Controls.h"
 #include "platform/input/KeyShortcut.h"
 #include "platform/physics/Collider.h"
@@ -17,7 +20,9 @@
 #include "platform/ui/VectorWidget.h"
 #include "platform/ui/Widgets.h"
 #include "platform/vehicle/DrivingButtons.h"
+#include "platform/vehicle/ImpactFeedback.h"
 #include "platform/vehicle/PlayerCamera.h"
+#include "platform/vehicle/Speedometer.h"
 #include "platform/vehicle/ThrottleOverride.h"
 #include "platform/vehicle/TrailerCoupling.h"
 #include "platform/vehicle/TrailerHost.h"
@@ -115,6 +120,37 @@ TEST_F(VehicleScene, AVehicleDrivesInTheSceneAndItsWheelsStandOnTheGround) {
         EXPECT_NEAR(h.scene().find(wheel)->worldPosition().y, 0.38f, 0.05f) << wheel;
     }
     EXPECT_LT(h.scene().find("Car/FL")->worldPosition().x, car.worldPosition().x);
+}
+
+// Wheels hung under the body, under a holder moved, turned and scaled inside it, or one object
+// deeper: each stands where the dynamics put it, in the body's frame, after every frame.
+TEST_F(VehicleScene, WheelsStandWhereTheDynamicsPutThemUnderAnyHolder) {
+    h.start([&](Scene& s) {
+        ground(s);
+        SceneObject& body = car(s, "Car", {0, 1, 0});
+        VehicleController& v = *body.getComponent<VehicleController>();
+        SceneObject& holder = body.addChild("Holder");
+        holder.setLocalPosition({0.2f, -0.3f, 0.5f});
+        holder.setLocalRotation(Quat::fromEulerDegrees({0, 30, 5}));
+        holder.setLocalScale({2, 1, 0.5f});
+        v.Wheels[1]->setParent(holder);
+        v.Wheels[2]->setParent(holder.addChild("Deeper"));
+        holder.find("Deeper")->setLocalPosition({1, 0, 0});
+    });
+    VehicleController& v = vehicle("Car");
+    SceneObject& body = *h.scene().find("Car");
+    v.setInputs(1, 0, 0.6f, 0, 0);
+    for (int frame = 0; frame < 90; ++frame) {
+        h.step();
+        for (int w = 0; w < VehicleDynamics::wheelCount; ++w) {
+            WheelPose pose = v.dynamics()->wheelPose(w);
+            Vec3 expected = body.worldPosition() + body.worldRotation().rotate(pose.position);
+            Vec3 facing = (body.worldRotation() * pose.rotation).rotate({1, 0, 0});
+            EXPECT_LT((v.Wheels[w]->worldPosition() - expected).length(), 1e-4f) << w;
+            EXPECT_LT((v.Wheels[w]->worldRotation().rotate({1, 0, 0}) - facing).length(), 1e-4f)
+                << w;
+        }
+    }
 }
 
 TEST_F(VehicleScene, AVehicleInAParkingVolumeKeepsItsWheelsOnTheGroundAndIsReported) {
@@ -442,6 +478,129 @@ TEST_F(TowingScene, AReleaseRefocusesTheCameraUnlessTheFinishPanelIsShown) {
     coupling().release();
     EXPECT_NEAR(camera.worldPosition().z, behind.z, 0.5f);
     EXPECT_NEAR(camera.worldPosition().y, behind.y, 0.5f);
+}
+
+}  // namespace
+}  // namespace rs::test
+
+namespace rs::test {
+namespace {
+
+// The driving screen's readings and feedback: the speedometer, the camera's views and the jolt
+// and thump of a knock.
+class Feedback : public VehicleScene {
+protected:
+    void startScene(bool wall) {
+        h.start([&](Scene& s) {
+            ground(s);
+            car(s, "Car", {0, 1, 0});
+            if (wall) {
+                SceneObject& w = s.addObject("Wall");
+                w.setLocalPosition({0, 1.5f, 60});
+                w.addComponent<Collider>().size = {20, 3, 1};
+            }
+            s.addObject("Camera").addComponent<PlayerCamera>();
+            SceneObject& hud = s.addObject("Hud");
+            Speedometer& speedo = hud.addComponent<Speedometer>();
+            speedo.Digits = &hud.addChild("Digits").addComponent<Text>();
+            speedo.Gear = &hud.addChild("Gear").addComponent<Text>();
+            speedo.Dial = &hud.addChild("Dial").addComponent<Image>();
+            ImpactFeedback& feedback = hud.addComponent<ImpactFeedback>();
+            feedback.Source = &hud.addComponent<AudioSource>();
+            knock = std::make_unique<AudioClip>(AudioClip::tone("Impact", 80, 0.35, "noise"));
+            feedback.Clip = knock.get();
+        });
+        seconds(1.5);
+    }
+    std::string shown(const char* path) { return h.scene().find(path)->getComponent<Text>()->text; }
+    PlayerCamera& camera() { return *h.scene().find("Camera")->getComponent<PlayerCamera>(); }
+    AudioSource& thump() { return *h.scene().find("Hud")->getComponent<AudioSource>(); }
+
+    std::unique_ptr<AudioClip> knock;
+};
+
+TEST_F(Feedback, SpeedometerShowsWholeKilometresAndTheGearAsTheBoxHasIt) {
+    startScene(false);
+    VehicleController& v = vehicle("Car");
+    EXPECT_EQ(shown("Hud/Digits"), "0");
+    EXPECT_EQ(shown("Hud/Gear"), "N");
+    v.setInputs(1, 0, 0, 0, 0);
+    seconds(3);
+    EXPECT_EQ(shown("Hud/Gear"), "D");
+    EXPECT_EQ(shown("Hud/Digits"), std::to_string(std::lround(v.speedKmh())));
+    EXPECT_NEAR(h.scene().find("Hud/Dial")->getComponent<Image>()->fillAmount(), v.speedKmh() / 180,
+                0.01f);
+    v.setSemiAutomatic(true);
+    h.step();
+    EXPECT_EQ(shown("Hud/Gear"), std::to_string(v.gear()));
+    v.setInputs(0, 1, 0, 0, 0);
+    seconds(6);
+    v.selectReverse();
+    h.step();
+    EXPECT_EQ(shown("Hud/Gear"), "R");
+    v.killEngine();
+    h.step();
+    EXPECT_EQ(shown("Hud/Gear"), "P");
+}
+
+// Gear down from first engages reverse at walking pace; the reverse key does only that.
+TEST_F(Feedback, ReverseComesOnlyFromFirstGear) {
+    startScene(false);
+    VehicleController& v = vehicle("Car");
+    v.setSemiAutomatic(true);
+    v.shiftUp();
+    v.shiftUp();
+    v.selectReverse();
+    EXPECT_EQ(v.gear(), 3);
+    v.shiftDown();
+    v.shiftDown();
+    v.selectReverse();
+    EXPECT_EQ(v.gear(), -1);
+}
+
+TEST_F(Feedback, AKnockAgainstAWallJoltsTheCameraAndThumpsButBrakingDoesNot) {
+    startScene(true);
+    VehicleController& v = vehicle("Car");
+    v.setInputs(1, 0, 0, 0, 0);
+    seconds(2.5);
+    v.setInputs(0, 1, 0, 0, 0);
+    float calm = 0;
+    for (int i = 0; i < 240 && v.speedKmh() > 0.5f; ++i) {
+        h.step();
+        calm = std::max(calm, camera().shakeOffset());
+    }
+    EXPECT_EQ(calm, 0);
+    EXPECT_FALSE(thump().isPlaying());
+
+    v.setInputs(1, 0, 0, 0, 0);
+    float jolt = 0;
+    for (int i = 0; i < 360 && jolt == 0; ++i) {
+        h.step();
+        jolt = camera().shakeOffset();
+    }
+    EXPECT_GT(jolt, 0.05f);
+    EXPECT_TRUE(thump().isPlaying());
+    seconds(1);
+    EXPECT_EQ(camera().shakeOffset(), 0);
+}
+
+TEST_F(Feedback, HighChaseStandsFurtherBackAndHigherAndTopDownLooksDownNoseUp) {
+    startScene(false);
+    SceneObject& cam = *h.scene().find("Camera");
+    const Vec3 car = h.scene().find("Car")->worldPosition();
+    const float chaseHeight = cam.worldPosition().y - car.y;
+    const float chaseBack = car.z - cam.worldPosition().z;
+    camera().setView(PlayerCamera::View::HighChase);
+    camera().refocus();
+    EXPECT_GT(cam.worldPosition().y - car.y, chaseHeight * 2);
+    EXPECT_GT(car.z - cam.worldPosition().z, chaseBack * 1.3f);
+    camera().setView(PlayerCamera::View::TopDown);
+    camera().refocus();
+    EXPECT_NEAR(cam.worldPosition().x, car.x, 0.1f);
+    EXPECT_GT(cam.worldPosition().y - car.y, 20);
+    EXPECT_LT(cam.worldRotation().rotate({0, 0, 1}).y, -0.99f);
+    // The top of the picture is where the vehicle faces (+z).
+    EXPECT_GT(cam.worldRotation().rotate({0, 1, 0}).z, 0.99f);
 }
 
 }  // namespace

@@ -12,6 +12,9 @@
 #include "Picture.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEffect.h"
+#include "platform/ui/Anchor.h"
+#include "platform/ui/Backdrop.h"
+#include "platform/ui/Icon.h"
 #include "platform/ui/Widgets.h"
 #include "platform/window/RenderTarget.h"
 #include "platform/window/WindowRenderer.h"
@@ -346,6 +349,160 @@ TEST_F(RendererTest, ImageFillsShowTheFilledShareOfTheirRectangle) {
         EXPECT_GT(p.at(row.filledX, row.filledY).g, 200);
         EXPECT_LT(p.at(row.emptyX, row.emptyY).g, 60);
     }
+}
+
+// The widgets of a scene built by `build`, drawn into a `width` x `height` picture.
+Picture drawWidgets(int width, int height, const std::function<void(Scene&)>& build) {
+    test::CoreHarness h;
+    h.start(build);
+    h.engine.controls.setScreen(static_cast<float>(width), static_cast<float>(height));
+    WindowRenderer renderer(h.log, h.engine.quality, defaultFontFile());
+    EXPECT_TRUE(renderer.ok()) << renderer.error();
+    EXPECT_TRUE(renderer.drawOffscreen(width, height));
+    renderer.runFrame(h.scene());
+    return {width, height, renderer.readPicture()};
+}
+
+// The extent of the green pixels in a row and a column through (x, y).
+struct Extent {
+    int wide, high;
+};
+Extent greenAround(const Picture& p, int x, int y) {
+    auto green = [&](int px, int py) { return p.at(px, py).g > 200 && p.at(px, py).r < 60; };
+    Extent e{0, 0};
+    for (int px = 0; px < p.width(); ++px) {
+        e.wide += green(px, y) ? 1 : 0;
+    }
+    for (int py = 0; py < p.height(); ++py) {
+        e.high += green(x, py) ? 1 : 0;
+    }
+    return e;
+}
+
+// One scale for both axes: an 80 x 80 button is as wide as it is high on a 4:3, a 16:9 and a
+// 21:9 screen, 80 times the screen's scale across, and stays in the middle where it is anchored.
+TEST_F(RendererTest, ASquareButtonStaysSquareOnEveryScreen) {
+    struct Screen {
+        int width, height;
+        float scale;
+    };
+    for (const Screen& screen :
+         {Screen{800, 600, 0.625f}, Screen{1920, 1080, 1.5f}, Screen{2520, 1080, 1.5f}}) {
+        SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
+        const Picture p = drawWidgets(screen.width, screen.height, [](Scene& s) {
+            SceneObject& o = s.addObject("Square");
+            o.addComponent<Anchor>().to = "center";
+            o.addComponent<Button>().rect = {600, 320, 80, 80};
+            Image& image = o.addComponent<Image>();
+            image.rect = {600, 320, 80, 80};
+            image.color = {0, 1, 0, 1};
+        });
+        const Extent e = greenAround(p, screen.width / 2, screen.height / 2);
+        EXPECT_NEAR(e.wide, 80 * screen.scale, 3);
+        EXPECT_NEAR(e.high, 80 * screen.scale, 3);
+        EXPECT_NEAR(e.wide, e.high, 2);
+    }
+}
+
+// At 21:9 a backdrop veils the sides beyond the reference canvas too, and a widget anchored to
+// the bottom right stands at the screen's corner.
+TEST_F(RendererTest, ABackdropVeilsTheWholeScreenAndAnAnchoredWidgetKeepsItsCorner) {
+    const Picture p = drawWidgets(336, 144, [](Scene& s) {
+        SceneObject& panel = s.addObject("Panel");
+        panel.addComponent<Backdrop>().color = {1, 0, 0, 1};
+        SceneObject& corner = s.addObject("Corner");
+        corner.addComponent<Anchor>().to = "bottomRight";
+        Image& image = corner.addComponent<Image>();
+        image.rect = {1180, 620, 100, 100};
+        image.color = {0, 1, 0, 1};
+    });
+    EXPECT_GT(p.at(1, 1).r, 200);
+    EXPECT_GT(p.at(2, 72).r, 200);
+    EXPECT_GT(p.at(333, 72).r, 200);
+    EXPECT_GT(p.at(330, 138).g, 200);
+    EXPECT_GT(p.at(80, 72).r, 200);
+}
+
+// The HUD's drawn icons: an arrow turned a quarter clockwise points right, and a padlock fills
+// its rect's lower part with its body.
+TEST_F(RendererTest, IconsDrawTheirShapesTurnedAsTheySay) {
+    const Picture p = drawWidgets(128, 72, [](Scene& s) {
+        Icon& arrow = s.addObject("Arrow").addComponent<Icon>();
+        arrow.rect = {0, 0, 640, 720};
+        arrow.color = {0, 1, 0, 1};
+        arrow.rotation = 90;
+        Icon& lock = s.addObject("Lock").addComponent<Icon>();
+        lock.shape = "padlock";
+        lock.rect = {640, 0, 640, 720};
+        lock.color = {0, 1, 0, 1};
+    });
+    // The tip at the right, the shaft at the left, nothing above the shaft.
+    EXPECT_GT(p.at(58, 36).g, 200);
+    EXPECT_GT(p.at(12, 36).g, 200);
+    EXPECT_LT(p.at(8, 12).g, 60);
+    EXPECT_LT(p.at(58, 12).g, 60);
+    // The lock's body low down, the shackle's hole above it.
+    EXPECT_GT(p.at(80, 60).g, 200);
+    EXPECT_LT(p.at(96, 20).g, 60);
+}
+
+// A tiled texture keeps its size in metres: a dashed line of 1 m dashes and 1 m gaps shows the
+// same dashes on a 10 m and a 20 m plane. Seen from 20 m up through 60 degrees, a metre is 5.5
+// pixels of 128.
+TEST_F(RendererTest, RoadPaintKeepsItsSizeInMetresOnRoadsOfAnyLength) {
+    auto dashes =
+        std::make_unique<Texture>("Dashes", 2, 1, std::vector<Color>{{1, 1, 1, 1}, {0, 0, 0, 1}});
+    dashes->tileWidth = 2;
+    dashes->tileHeight = 1;
+    Texture& tex = harness.engine.assets.add(std::move(dashes));
+    Material& paint = material("Paint", {1, 1, 1, 1});
+    paint.mainTexture = &tex;
+    for (float length : {10.0f, 20.0f}) {
+        SCOPED_TRACE(length);
+        harness.start([&](Scene& s) {
+            camera(s, "Above", {0, 20, 0}, {90, 0, 0}, 100).getComponent<Camera>()->background = {
+                0, 0, 0, 1};
+            SceneObject& line = s.addObject("Line");
+            line.setLocalPosition({length / 2 - 5, 0, 0});
+            auto& r = line.addComponent<MeshRenderer>();
+            r.mesh = "plane";
+            r.size = {length, 1, 1};
+            r.material = &paint;
+        });
+        const Picture p = drawScene(128, 0);
+        // Where each dash starts, between the line's first one and the picture's edge: a dash
+        // and its gap make 2 m, 11 pixels, on either plane.
+        std::vector<int> starts;
+        bool before = true;
+        for (int x = 40; x < 124; ++x) {
+            const bool bright = p.at(x, 64).brightness() > 300;
+            if (bright && !before) {
+                starts.push_back(x);
+            }
+            before = bright;
+        }
+        ASSERT_GE(starts.size(), 4u);
+        for (size_t i = 1; i < starts.size(); ++i) {
+            EXPECT_NEAR(starts[i] - starts[i - 1], 11, 1.5) << "dash " << i;
+        }
+    }
+}
+
+// The parking bay is painted as lines and an arrow, with bare road between them: seen from 10 m
+// up, a 6 x 8 m bay's side line lies 30 to 34 pixels from the left, its arrow in the middle.
+TEST_F(RendererTest, TheParkingBayIsLinesAndAnArrowOverBareRoad) {
+    Material& green = material("Bay", {0, 1, 0, 1});
+    harness.start([&](Scene& s) {
+        camera(s, "Above", {0, 10, 0}, {90, 0, 0}, 100).getComponent<Camera>()->background = {0, 0,
+                                                                                              0, 1};
+        box(s, {0, 0, 0}, {6, 1, 8}, green, "bay");
+    });
+    const Picture p = drawScene(128, 0);
+    EXPECT_GT(p.at(32, 64).g, 150);
+    EXPECT_LT(p.at(44, 64).g, 80);
+    EXPECT_GT(p.at(64, 64).g, 150);
+    EXPECT_LT(p.at(84, 64).g, 80);
+    EXPECT_GT(p.at(96, 64).g, 150);
 }
 
 }  // namespace
