@@ -128,6 +128,11 @@ bool parseEvent(const std::vector<std::string>& f, RecordedEvent& e) {
         e.frameTime = true;
         return f.size() == 3 && parseWhole(f[2], e.dt) && e.dt >= 0 && e.dt <= 1;
     }
+    if (f[1] == "loading") {
+        std::uint64_t frames = 0;
+        e.loadingFrames = frames;
+        return f.size() == 3 && parseWhole(f[2], *e.loadingFrames);
+    }
     auto kind = std::find_if(kindNames.begin(), kindNames.end(),
                              [&](const auto& k) { return k.second == f[1]; });
     if (kind == kindNames.end()) {
@@ -338,6 +343,10 @@ void Recorder::runFrame(Scene&) {
         dt_ = dt;
         out_ << framesRun() - 1 << "\tdt\t" << exactText(dt) << "\n";
     }
+    if (std::uint64_t loading = game_.runtime().loadingFrames(); loading != loadingFrames_) {
+        loadingFrames_ = loading;
+        out_ << framesRun() - 1 << "\tloading\t" << loading << "\n";
+    }
 }
 
 void Recorder::controlUsed(const ControlEvent& e) {
@@ -476,6 +485,10 @@ std::optional<double> Replayer::nextFrame() {
 void Replayer::apply(const RecordedEvent& e) {
     if (e.frameTime) {
         dt_ = e.dt;
+        return;
+    }
+    if (e.loadingFrames) {
+        game_.runtime().setLoadingFrames(*e.loadingFrames);
         return;
     }
     Controls& controls = game_.controls();

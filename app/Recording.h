@@ -48,6 +48,8 @@ struct RecordedEvent {
     ControlEvent::Kind kind = ControlEvent::Kind::Click;
     bool frameTime = false;
     double dt = 0;
+    // Frames a scene load takes at least from this frame on (the window's loading bar).
+    std::optional<std::uint64_t> loadingFrames;
     std::string name;
     std::string text;
     int pointerId = 0;
@@ -98,6 +100,7 @@ private:
     std::ostream& out_;
     std::uint64_t firstFrame_ = 0;
     double dt_ = -1;
+    std::uint64_t loadingFrames_ = 0;
     bool finished_ = false;
     // The stick, the tilt and the screen as last written, at first as a game starts with them:
     // centred, on a 1280 x 720 screen.

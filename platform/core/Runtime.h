@@ -177,6 +177,7 @@ public:
     // began, so a player's window shows the loading screen long enough to see its bar fill
     // (0, the default: as soon as it is built).
     void setLoadingFrames(std::uint64_t frames) { loadingFrames_ = frames; }
+    std::uint64_t loadingFrames() const { return loadingFrames_; }
 
     // Runs `system` once a frame at `stage`, for whichever scene is active, before the scene's
     // own systems of that stage. The owner removes it before it goes.

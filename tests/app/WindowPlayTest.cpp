@@ -166,14 +166,20 @@ TEST_F(WindowPlayTest, MissionZeroFromTheGarageDrivesIntoTheCity) {
 TEST_F(WindowPlayTest, ARunRecordedInTheWindowReplaysHeadlessAndInTheWindow) {
     int exitCode = -1;
     const fs::path file = dir_ / "window.rec";
+    // The mission is picked by the script; the city loads in the window's own frames, which
+    // hold the loading bar for a while.
     play(
         "seconds 1.5\n"
+        "click ConsentForm/Consent\n"
         "click Canvas/PlayBtn\n"
-        "click Canvas/MissionPanel/Missions/Mission0\n"
-        "seconds 2.5\n"
-        "hold Canvas/SurusPanel/Gaz\n",
-        "--frames 90 --size 320x180 --record '" + file.string() + "'", exitCode);
+        "click Canvas/MissionPanel/Missions/Mission0\n",
+        "--frames 400 --size 320x180 --record '" + file.string() + "'", exitCode);
     ASSERT_EQ(exitCode, 0) << errors_.str();
+    std::ifstream recorded(file);
+    std::stringstream recording;
+    recording << recorded.rdbuf();
+    EXPECT_NE(recording.str().find("\tloading\t"), std::string::npos) << recording.str();
+    EXPECT_NE(recording.str().find("\nscene\t1\n"), std::string::npos) << recording.str();
 
     for (const char* where : {"", " --window"}) {
         SCOPED_TRACE(where);
