@@ -15,8 +15,10 @@ namespace rs {
 namespace {
 
 constexpr float pi = 3.14159265358979f;
-// Above the road's top (at 0.01 m), below a parking bay's marking (at 0.02 m).
-constexpr float paintHeight = 0.015f;
+// A thin box from the road's top (at 0.01 m) to below a parking bay's marking (at 0.02 m): a box
+// draws with the city's other plain boxes, one call a cell for all of them.
+constexpr float paintBottom = 0.01f;
+constexpr float paintThickness = 0.008f;
 // The paint: a line's width, the edge line's distance in from the road's edge, a centre dash and
 // the gap after it, and a zebra's length along the road, its gap from the junction, and its
 // stripes across the road.
@@ -192,11 +194,11 @@ void StreetDressing::plant(Vec3 from, Vec3 to, bool fromJunction, bool toJunctio
 
 void StreetDressing::mark(Vec3 centre, float heading, Vec3 size) {
     SceneObject& o = markingsRoot_->addChild("Marking" + std::to_string(markings_++));
-    o.setLocalPosition({centre.x, paintHeight, centre.z});
+    o.setLocalPosition({centre.x, paintBottom + paintThickness / 2, centre.z});
     o.setLocalRotation(Quat::fromEulerDegrees({0, heading, 0}));
     MeshRenderer& paint = o.addComponent<MeshRenderer>();
-    paint.mesh = "plane";
-    paint.size = size;
+    paint.mesh = "box";
+    paint.size = {size.x, paintThickness, size.z};
     paint.material = Paint;
 }
 

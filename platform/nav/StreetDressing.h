@@ -5,9 +5,9 @@
 // within `clearRadius` metres of anything under the objects in `KeepClear` (the missions' slots,
 // cars and cameras, the fuel station), so a mission keeps its room.
 //
-// The markings are flat planes of `Paint` a little above the road, each dash and each zebra
-// stripe a plane of its own, so all of them draw with one call per cell of the renderer's
-// scenery; the props are `pavementOffset` and `treeOffset` metres from the road's middle. A
+// The markings are thin boxes of `Paint` on the road, each dash and each zebra stripe a box of
+// its own, so all of them draw with the scenery's other plain boxes, one call a cell; the props
+// are `pavementOffset` and `treeOffset` metres from the road's middle. A
 // junction is a node where more or fewer than two roads meet, or two meet at an angle; a straight
 // node between two roads (one beside a slot) is no junction.
 #pragma once
@@ -62,6 +62,7 @@ private:
     void paintRoad(Vec3 from, Vec3 to, bool fromJunction, bool toJunction);
     void zebra(Vec3 junction, Vec3 along);
     void plant(Vec3 from, Vec3 to, bool fromJunction, bool toJunction);
+    // A mark `size` long (x) and wide (z) on the road.
     void mark(Vec3 centre, float heading, Vec3 size);
     void prop(const SceneObject& prototype, Place place);
     bool clear(Vec3 at) const;

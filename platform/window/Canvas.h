@@ -21,8 +21,6 @@ struct Canvas {
         const float s = layout.scale;
         return {r.x * s, r.y * s, r.w * s, r.h * s};
     }
-    float canvasX(float screenX) const { return screenX / layout.scale; }
-    float canvasY(float screenY) const { return screenY / layout.scale; }
 };
 
 }  // namespace rs

@@ -272,7 +272,7 @@ TEST_F(Routes, TheStreetsArePaintedAndLinedAndThePropsKeepClear) {
     for (const auto& marking : h.scene().find("Street/Markings")->children()) {
         const Vec3 p = marking->worldPosition();
         stripes += std::abs(p.x - 7.5f) < 1e-3f && std::abs(p.z) < 5 &&
-                           marking->getComponent<MeshRenderer>()->size == Vec3{3, 1, 0.5f}
+                           marking->getComponent<MeshRenderer>()->size == Vec3{3, 0.008f, 0.5f}
                        ? 1
                        : 0;
     }
