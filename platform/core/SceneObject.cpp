@@ -1,6 +1,8 @@
 // Scene object: tree structure, visibility and world transform.
 #include "platform/core/SceneObject.h"
 
+#include <atomic>
+
 #include "platform/core/Scene.h"
 
 namespace rs {
@@ -45,7 +47,13 @@ SceneObject::Mat3 SceneObject::Mat3::operator*(const Mat3& o) const {
     return r;
 }
 
-SceneObject::SceneObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
+namespace {
+// Scenes are built on the loader thread while the frame thread builds copies.
+std::atomic<std::uint64_t> nextSerial{1};
+}  // namespace
+
+SceneObject::SceneObject(Scene& scene, std::string name)
+    : scene_(&scene), name_(std::move(name)), serial_(nextSerial.fetch_add(1)) {}
 
 SceneObject::~SceneObject() = default;
 

@@ -1,6 +1,7 @@
 // Scene object: a named node of the scene tree with an active flag, a transform and components.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,6 +28,9 @@ public:
     SceneObject& operator=(const SceneObject&) = delete;
 
     const std::string& name() const { return name_; }
+    // A number no other object of this run has had: a holder of an object across frames tells it
+    // from a later one built at the same address.
+    std::uint64_t serial() const { return serial_; }
     const std::string& tag() const { return tag_; }
     void setTag(std::string tag) { tag_ = std::move(tag); }
     // Names from the scene root, separated by '/', as scene files address objects.
@@ -125,6 +129,7 @@ private:
 
     Scene* scene_;
     std::string name_;
+    std::uint64_t serial_;
     std::string tag_;
     SceneObject* parent_ = nullptr;
     std::vector<std::unique_ptr<SceneObject>> children_;

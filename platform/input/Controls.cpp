@@ -186,7 +186,7 @@ void Controls::releaseByKey(int pointerId) {
 // is pointer 0, as the mouse would be, unless a window's mouse is there.
 int Controls::pressPath(SceneObject& target) {
     int id = 0;
-    while (input_.pointerBusy(id) || router_.deviceKnows(id)) {
+    while (input_.pointerBusy(id) || router_.deviceKnows(id) || router_.holdsPointer(id)) {
         ++id;
     }
     router_.press(target, id);

@@ -19,12 +19,12 @@ bool inside(const Rect& r, float x, float y) {
 }
 
 SceneObject* search(const std::vector<std::unique_ptr<SceneObject>>& objects,
-                    const SceneObject* wanted) {
+                    std::uint64_t serial) {
     for (const auto& object : objects) {
-        if (object.get() == wanted) {
+        if (object->serial() == serial) {
             return object.get();
         }
-        if (SceneObject* found = search(object->children(), wanted)) {
+        if (SceneObject* found = search(object->children(), serial)) {
             return found;
         }
     }
@@ -82,19 +82,19 @@ bool holds(const SceneObject* object, const SceneObject* inner) {
 
 }  // namespace
 
-PointerRouter::Held::Held(SceneObject& object) : object_(&object), path_(object.path()) {}
+PointerRouter::Held::Held(SceneObject& object) : serial_(object.serial()), path_(object.path()) {}
 
 SceneObject* PointerRouter::Held::get(const Scene& scene) const {
-    if (object_ == nullptr) {
+    if (serial_ == 0) {
         return nullptr;
     }
     SceneObject* found = scene.find(path_);
-    if (found != object_) {
+    if (found == nullptr || found->serial() != serial_) {
         // Another object of the same name stands first on the path, or it moved in the tree.
-        found = search(scene.roots(), object_);
+        found = search(scene.roots(), serial_);
     }
     if (found == nullptr) {
-        object_ = nullptr;
+        serial_ = 0;
     }
     return found;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -79,12 +80,12 @@ private:
         Held() = default;
         explicit Held(SceneObject& object);
         SceneObject* get(const Scene& scene) const;
-        bool empty() const { return object_ == nullptr; }
+        bool empty() const { return serial_ == 0; }
         const std::string& path() const { return path_; }
 
     private:
-        // Compared with live objects, never followed.
-        mutable SceneObject* object_ = nullptr;
+        // Never an address: one removed may come back as another object at the same place.
+        mutable std::uint64_t serial_ = 0;
         std::string path_;
     };
 

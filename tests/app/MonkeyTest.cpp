@@ -60,22 +60,30 @@ TEST_F(MonkeyTest, ABrokenInvariantNamesTheFrameTheSeedAndTheLastTwentyActions) 
     EXPECT_EQ(again.out, run.out);
 }
 
-// The monkey's first find: the mission list stays open while the carousel moves, so a vehicle for
-// sale could be on show when a mission or free drive was picked. Both are refused with the
-// locked sound now, and the owned vehicle taken back starts the mission.
+// The monkey's first find: the mission list stayed open while the carousel moved, so a vehicle
+// for sale could be on show when a mission or free drive was picked. The list now stands on a
+// backdrop that covers the carousel, its buttons and its keys, and with a vehicle for sale on show
+// Play is not interactable: through the controls, only an owned vehicle leaves the garage.
 TEST_F(MonkeyTest, AVehicleForSaleBrowsedToUnderTheOpenMissionListDrivesNowhere) {
     Outcome run = roadside("play --headless --script -", R"(seconds 1.5
 click ConsentForm/Consent
 click Canvas/PlayBtn
 click Canvas/Sonrakibtn
+key Right down
+frames 1
+key Right up
+frames 1
 pref SeciliArac
-click Canvas/MissionPanel/Missions/Mission0
+click Canvas/MissionPanel/CloseBtn
 seconds 0.5
-click Canvas/MissionPanel/FreeDriveBtn
+click Canvas/Sonrakibtn
 seconds 0.5
-pref GidilicekSahne
-shown Canvas/LoadPanel
+pref SeciliArac
+click Canvas/PlayBtn
+shown Canvas/MissionPanel
 click Canvas/Oncekibtn
+seconds 0.5
+click Canvas/PlayBtn
 click Canvas/MissionPanel/Missions/Mission0
 seconds 1
 pref GidilicekSahne
@@ -83,9 +91,11 @@ shown Arac0
 )");
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out,
+              "refused: Canvas/Sonrakibtn (covered)\n"
+              "SeciliArac: 0\n"
               "SeciliArac: 1\n"
-              "GidilicekSahne: not set\n"
-              "Canvas/LoadPanel: hidden\n"
+              "refused: Canvas/PlayBtn (not interactable)\n"
+              "Canvas/MissionPanel: hidden\n"
               "GidilicekSahne: 1\n"
               "Arac0: shown\n");
 }

@@ -50,7 +50,7 @@ TEST_F(RecordingTest, ARecordedMissionReplaysToTheSameStoreAndPlacesWithoutASave
 TEST_F(RecordingTest, EveryKindOfControlEventReplaysIdentically) {
     const fs::path file = dir_ / "monkey.rec";
     Outcome run =
-        roadside("autoplay --monkey --frames 4000 --seed 4 --record '" + file.string() + "'");
+        roadside("autoplay --monkey --frames 4000 --seed 3 --record '" + file.string() + "'");
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     std::string recording = rs::test::slurp(file);
     for (const char* kind :

@@ -281,6 +281,41 @@ TEST_F(ControlsTest, ReleaseOfAControlRemovedWhileHeldLiftsTheTouch) {
     EXPECT_EQ(controls().touchCount(), 0);
 }
 
+// A control built where a held one was removed may stand at its address: it is another control,
+// and the release of the old touch gives it nothing.
+TEST_F(ControlsTest, AControlMadeInTheRemovedHeldOnesPlaceIsNotTheOneHeld) {
+    controls().hold("Canvas/Picker");
+    h.scene().find("Canvas/Picker")->destroy();
+    h.step();
+    SceneObject& again = h.scene().find("Canvas")->addChild("Picker");
+    again.addComponent<Image>().rect = {100, 100, 200, 100};
+    again.addComponent<Probe>(h.journal, "picker");
+    h.journal.take();
+    EXPECT_FALSE(controls().pressed(again));
+    controls().release("Canvas/Picker");
+    EXPECT_EQ(pointerEvents(), Entries{});
+}
+
+// A finger of the screen came and went on the id a script holds a control with; the next
+// scripted press takes another id, so its release clicks what it pressed, not the held one.
+TEST_F(ControlsTest, AFingerOnAHeldControlsPointerLeavesTheNextPressItsOwn) {
+    controls().pointerMove(0, 700, 700);
+    h.step();
+    controls().hold("Canvas/Picker");
+    h.step();
+    const int held = controls().touches()[0].pointerId;
+    ASSERT_NE(held, 0);
+    controls().pointerDown(held, 700, 700);
+    controls().pointerUp(held, 700, 700);
+    // The finger's move shows first, its end a frame later; then that touch is gone.
+    h.steps(4);
+    ASSERT_EQ(controls().touchCount(), 0);
+    h.journal.take();
+    EXPECT_TRUE(controls().click("Canvas/Buy").answered());
+    EXPECT_FALSE(garageShown());
+    EXPECT_TRUE(controls().pressed(*h.scene().find("Canvas/Picker")));
+}
+
 TEST_F(ControlsTest, SliderTakesTheValueWithinItsRangeAndCallsItsWiredOperation) {
     EXPECT_TRUE(controls().setSlider("Canvas/Volume", 0.5f).answered());
     EXPECT_TRUE(controls().setSlider("Canvas/Volume", 9).answered());
