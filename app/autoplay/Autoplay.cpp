@@ -65,11 +65,11 @@ public:
         if (whole_ && completed_ >= wholeGame && city_ != nullptr && city_->finished()) {
             return summary();
         }
-        if (!whole_ && completed_ >= options_.missions) {
+        if (!whole_ && completed_ >= options_.missions && city_ != nullptr && city_->finished()) {
             out_ << "autoplay: " << completed_ << (completed_ == 1 ? " mission" : " missions")
                  << " complete in " << decimals(game_.runtime().time() - runStart_, 1)
-                 << " s of game time: fees " << money(fees_) << ", money "
-                 << money(game_.prefs().getInt(keys::Para)) << "\n";
+                 << " s of game time: fees " << money(fees_) << ", " << advertRewards()
+                 << ", money " << money(game_.prefs().getInt(keys::Para)) << "\n";
             return 0;
         }
         if (game_.runtime().unscaledTime() - lastProgress_ > patience) {
@@ -96,9 +96,17 @@ private:
              << decimals(game_.runtime().time() - runStart_, 1) << " s of game time: money "
              << money(startMoney_) << " + fees " << money(fees_) << " + bonuses " << money(bonuses_)
              << " - fuel " << money(fuel_) << " - purchases " << money(purchases_) << " = "
-             << money(counted) << "; the store holds " << money(stored)
+             << money(counted) << " (" << advertRewards() << "); the store holds " << money(stored)
              << (counted == stored ? "\n" : ": they disagree\n");
         return counted == stored ? 0 : 1;
+    }
+
+    // The adverts watched for a reward: the finish panel's bonuses and the refills of an empty
+    // tank.
+    std::string advertRewards() const {
+        return "advert rewards: " + std::to_string(bonusesTaken_) +
+               (bonusesTaken_ == 1 ? " bonus" : " bonuses") + " of " + money(bonuses_) + ", " +
+               std::to_string(refills_) + (refills_ == 1 ? " refill" : " refills");
     }
 
     void event(const std::string& what) {
@@ -181,23 +189,26 @@ private:
             city_.reset();
             city_ = std::make_unique<CityPlayer>(
                 game_, scene, cruiseKmh_,
-                CityPlayer::Report{[this](const std::string& line) { event(line); },
-                                   [this] { progressed(); },
-                                   [this](const CityPlayer::Completion& done) { complete(done); },
-                                   [this](long long bonus) { bonuses_ += bonus; },
-                                   [this](long long paid) { fuel_ += paid; }},
+                CityPlayer::Report{
+                    [this](const std::string& line) { event(line); }, [this] { progressed(); },
+                    [this](const CityPlayer::Completion& done) { complete(done); },
+                    [this](long long bonus) {
+                        bonuses_ += bonus;
+                        ++bonusesTaken_;
+                    },
+                    [this](long long paid) { fuel_ += paid; }, [this] { ++refills_; }},
                 whole_ ? wholeGameRefuelBelow : CityPlayer::refuelBelow);
             event(city_->ready() ? "in the city with vehicle " +
                                        std::to_string(game_.prefs().getInt(keys::SeciliArac))
                                  : "finds no vehicle to drive in the city");
         }
+        // Every second mission's bonus is taken.
         if (!whole_) {
-            city_->play(completed_ < options_.missions);
+            city_->play(completed_ < options_.missions, completed_ % 2 == 1);
             return;
         }
-        // Every second mission's bonus is taken; the 25 chain on, the last one into the
-        // follow-up's fresh scene, and from the follow-up's finish panel the bot goes back to
-        // the garage.
+        // The 25 chain on, the last one into the follow-up's fresh scene, and from the
+        // follow-up's finish panel the bot goes back to the garage.
         city_->play(completed_ < followUp, completed_ % 2 == 1);
         if (completed_ == followUp && city_->finished() && !leaving_) {
             const SceneObject* panel = game_.runtime().activeScene()->find("Canvas/FinishPanel");
@@ -240,6 +251,8 @@ private:
     bool startRead_ = false;
     long long startMoney_ = 0;
     long long bonuses_ = 0;
+    int bonusesTaken_ = 0;
+    int refills_ = 0;
     long long fuel_ = 0;
     long long purchases_ = 0;
     bool leaving_ = false;

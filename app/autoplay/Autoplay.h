@@ -24,9 +24,11 @@ struct AutoplayOptions {
 // follows the route guide to the mission's slot in the lane on the right, turning round where
 // the route starts behind it and refuelling at the fuel station when the gauge runs low; parks,
 // presses the park button, does the task on its panel (or hitches the trailer and delivers it),
-// waits for the fee's count-up and continues with the next mission in the same scene. It prints
-// one line per event, one per completed mission and a summary at the end; the whole game's
-// summary adds up the money the screens showed and checks it against the store.
+// waits for the fee's count-up, watches the advert for the bonus on every second mission (and
+// for a refill when the tank runs dry) and continues with the next mission in the same scene. It
+// prints one line per event, one per completed mission and a summary at the end that counts the
+// advert rewards; the whole game's summary adds up the money the screens showed and checks it
+// against the store.
 // Exit codes: 0 the missions were completed, 1 the bot made no progress for 5 minutes of game
 // time (the line says where and after what), the game reached a scene it could not start, or
 // the whole game's money disagrees with the store.

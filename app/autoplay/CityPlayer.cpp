@@ -47,8 +47,10 @@ constexpr float pastTheEye = 0.3f;
 // this far on past the pump's middle and this far nearer the street (m).
 constexpr float stationEntry = 13;
 constexpr float pumpOn = 1, pumpNearer = 0.5f;
-// Seconds the finish panel is given to show the bonus paid before the advert is asked for again.
+// Seconds the finish panel is given to show the bonus paid before the advert is asked for again,
+// and the asks after which the bot goes on without it (the network may fail every request).
 constexpr double bonusRetrySeconds = 1;
+constexpr int bonusAsksAtMost = 5;
 
 bool shown(const SceneObject* object) {
     return object != nullptr && object->activeInHierarchy();
@@ -121,6 +123,7 @@ void CityPlayer::beginMission() {
     finishSeen_ = false;
     wantsBonus_ = false;
     askAgainAt_ = 0;
+    bonusAsks_ = 0;
     pickedUp_ = false;
     missedDrawbar_ = false;
     cannotPay_ = false;
@@ -428,12 +431,50 @@ void CityPlayer::takeBonus() {
     if (now < askAgainAt_) {
         return;
     }
+    if (bonusAsks_ == bonusAsksAtMost) {
+        wantsBonus_ = false;
+        say("no advert came after " + std::to_string(bonusAsks_) +
+            " asks; goes on without the bonus");
+        return;
+    }
     std::string advert = findControl(*manager_->FinishPanel, game_.runtime().registry(),
                                      "reklamkontrol.ShowRewardedAd");
     if (!advert.empty() && game_.controls().click(advert).answered()) {
         say(askAgainAt_ == 0 ? "watches the advert for the bonus"
                              : "no advert came; asks for the bonus again");
         askAgainAt_ = now + bonusRetrySeconds;
+        ++bonusAsks_;
+    }
+}
+
+// The advert refills the gauge and leaves the game paused under the panel: once the gauge stands
+// above where it ran dry, the panel's resume goes on. An advert that does not come is asked for
+// again a few times; then the bot waits, and the stuck rule ends the run.
+void CityPlayer::refillTheTank() {
+    const ComponentRegistry& registry = game_.runtime().registry();
+    const float gauge = manager_->BenzinCircle->fillAmount();
+    if (refillAsks_ > 0 && gauge > dryGauge_) {
+        std::string resume =
+            findControl(*manager_->BenzinOverPanel, registry, "GameManager.ZamanDur", OpArg{1.0f});
+        if (!resume.empty() && game_.controls().click(resume).answered()) {
+            say("the advert refilled the tank to " + decimals(gauge, 2) + "; drives on");
+            report_.refilled();
+            refillAsks_ = 0;
+        }
+        return;
+    }
+    double now = game_.runtime().unscaledTime();
+    if (refillAsks_ == bonusAsksAtMost || (refillAsks_ > 0 && now < askAgainAt_)) {
+        return;
+    }
+    std::string refill =
+        findControl(*manager_->BenzinOverPanel, registry, "reklamkontrol.ShowRewardedAd");
+    if (!refill.empty() && game_.controls().click(refill).answered()) {
+        say(refillAsks_ == 0 ? "out of fuel: watches the advert for a refill"
+                             : "out of fuel: no advert came; asks for the refill again");
+        dryGauge_ = refillAsks_ == 0 ? gauge : dryGauge_;
+        askAgainAt_ = now + bonusRetrySeconds;
+        ++refillAsks_;
     }
 }
 
@@ -462,11 +503,7 @@ void CityPlayer::handlePausedScreens() {
         return;
     }
     if (shown(manager_->BenzinOverPanel)) {
-        std::string refill =
-            findControl(*manager_->BenzinOverPanel, registry, "reklamkontrol.ShowRewardedAd");
-        if (!refill.empty() && controls.click(refill).answered()) {
-            say("out of fuel: watches the advert for a refill");
-        }
+        refillTheTank();
         return;
     }
     std::string resume =

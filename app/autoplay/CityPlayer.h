@@ -34,13 +34,15 @@ public:
     };
     // What the player tells the bot: a line for each event, progress that is no event (metres
     // gained, fuel flowing), each mission completed, and the money the screens showed paid in
-    // (the advert bonus) or out (fuel, as the money panel shows it: "-N").
+    // (the advert bonus) or out (fuel, as the money panel shows it: "-N"), and each advert
+    // watched for a refill of an empty tank.
     struct Report {
         std::function<void(const std::string&)> event;
         std::function<void()> progressed;
         std::function<void(const Completion&)> completed;
         std::function<void(long long)> bonus = [](long long) {};
         std::function<void(long long)> fuelPaid = [](long long) {};
+        std::function<void()> refilled = [] {};
     };
 
     // Below this share of a full tank the player drives to the fuel station (unless told
@@ -98,6 +100,7 @@ private:
     void hitch();
     void finish(bool goOn, bool bonus);
     void takeBonus();
+    void refillTheTank();
     void watchFuelCharge();
     void handlePausedScreens();
     const SceneObject* openPanel() const;
@@ -129,6 +132,10 @@ private:
     bool wantsBonus_ = false;
     // When the bonus advert may be asked for again; 0 before the first time.
     double askAgainAt_ = 0;
+    int bonusAsks_ = 0;
+    // The out-of-fuel panel's advert: asks so far, and the gauge when it ran dry.
+    int refillAsks_ = 0;
+    float dryGauge_ = 0;
     std::string lastCharge_;
     bool ownRoute_ = false;
     bool onTheRoad_ = false;

@@ -40,23 +40,34 @@ TEST_F(AutoplayTest, FromAFirstLaunchItCompletesMissionZeroAndTheStoreHoldsItsFe
 
 // The first five missions hold one of each kind; the bot plays them in the one scene the garage
 // loaded, driving on from each slot to the next, turning round where the next route leaves
-// behind it.
+// behind it, and watches the advert for the bonus on the second and the fourth.
 TEST_F(AutoplayTest, FiveMissionsFromAFirstLaunchAreOneOfEachKindInOneScene) {
     Outcome run = roadside("autoplay --missions 5");
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
     const char* kinds[] = {"battery", "tyre", "tow", "refuel", "trailer"};
-    int fee = 0;
     int money = 5000;
     for (int n = 0; n < 5; ++n) {
-        fee = 300 * (n + 1);
+        const int fee = 300 * (n + 1);
         money += fee;
         std::string line = "mission " + std::to_string(n) + " (" + kinds[n] + ") complete after ";
         EXPECT_TRUE(has(run.out, line)) << line << "\n" << run.out;
+        if (n % 2 == 1) {
+            money += fee;
+            EXPECT_TRUE(has(run.out, "mission " + std::to_string(n) +
+                                         ": takes the advert bonus: the panel shows " +
+                                         std::to_string(2 * fee / 1000) + "," +
+                                         std::to_string(2 * fee % 1000 + 1000).substr(1) +
+                                         ", twice the fee\n"))
+                << run.out;
+        }
     }
-    EXPECT_EQ(money, 9500);
-    EXPECT_TRUE(has(run.out, "fee 1,500, money 9,500\nautoplay: 5 missions complete in "))
+    EXPECT_EQ(money, 11300);
+    EXPECT_TRUE(has(run.out, "fee 1,500, money 11,300\nautoplay: 5 missions complete in "))
         << run.out;
-    EXPECT_TRUE(has(run.out, " s of game time: fees 4,500, money 9,500\n")) << run.out;
+    EXPECT_TRUE(has(run.out,
+                    " s of game time: fees 4,500, advert rewards: 2 bonuses of 1,800, 0 refills, "
+                    "money 11,300\n"))
+        << run.out;
     std::size_t scenes = 0;
     for (std::size_t at = run.out.find("in the city"); at != std::string::npos;
          at = run.out.find("in the city", at + 1)) {
@@ -66,7 +77,7 @@ TEST_F(AutoplayTest, FiveMissionsFromAFirstLaunchAreOneOfEachKindInOneScene) {
     EXPECT_TRUE(has(run.out, "mission 2: turns round: a three-point turn\n")) << run.out;
     EXPECT_TRUE(has(run.out, "mission 4: hitches the trailer\n")) << run.out;
     EXPECT_EQ(roadside("prefs get KilitliGorev").out, "5\n");
-    EXPECT_EQ(roadside("prefs get Para").out, "9500\n");
+    EXPECT_EQ(roadside("prefs get Para").out, "11300\n");
 }
 
 // After the last mission the game goes on with a random one in a fresh driving scene: the bot
@@ -126,6 +137,34 @@ TEST_F(AutoplayTest, ABlockedRoadEndsTheRunWithThePositionAndTheLastEvent) {
     EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
     EXPECT_TRUE(has(run.out, "mission 0: no progress for 5 minutes of game time at (")) << run.out;
     EXPECT_TRUE(has(run.out, "; last event: follows a route of ")) << run.out;
+}
+
+// A city whose gauge starts empty: the tank runs dry as the bot sets off, the bot watches the
+// out-of-fuel panel's advert, resumes once the gauge is refilled and completes the mission. When
+// no advert ever comes it asks a few times and the stuck rule ends the run.
+TEST_F(AutoplayTest, ATankThatRunsDryIsRefilledByTheAdvertAndTheMissionGoesOn) {
+    fs::path content = contentCopy();
+    std::string scene = rs::test::slurp(content / "driving.json");
+    const std::string gauge = "\"color\": [1, 1, 1, 1], \"fillAmount\": 0.9,";
+    ASSERT_TRUE(has(scene, gauge));
+    scene.replace(scene.find(gauge), gauge.size(),
+                  "\"color\": [1, 1, 1, 1], \"fillAmount\": 0.02,");
+    std::ofstream(content / "driving.json") << scene;
+
+    Outcome run = roadside("autoplay --content-dir '" + content.string() + "'");
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_TRUE(has(run.out,
+                    "mission 0: out of fuel: watches the advert for a refill\n"
+                    "mission 0: the advert refilled the tank to 0.90; drives on\n"))
+        << run.out;
+    EXPECT_TRUE(has(run.out, "advert rewards: 0 bonuses of 0, 1 refill, money 5,300\n")) << run.out;
+
+    fs::remove_all(data_);
+    Outcome dry = roadside("autoplay --ads-fail-rate 1 --content-dir '" + content.string() + "'");
+    EXPECT_EQ(dry.exitCode, 1) << dry.out << dry.err;
+    EXPECT_TRUE(
+        has(dry.out, "; last event: out of fuel: no advert came; asks for the refill again"))
+        << dry.out;
 }
 
 // Every mission can be played: with missions 0 to k open, the bot completes mission k from its
