@@ -26,8 +26,7 @@ protected:
         if (!display_.start(why)) {
             GTEST_SKIP() << "no X server for the gamepad test: " << why;
         }
-        setenv("DISPLAY", display_.name().c_str(), 1);
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+        display_.use();
         WindowOptions options;
         options.width = 128;
         options.height = 72;

@@ -52,11 +52,10 @@ protected:
     // Plays `script` in a hidden window on the test's display and returns what it printed.
     std::string play(const std::string& script, const std::string& options, int& exitCode) {
         std::ofstream(dir_ / "script.play") << script;
-        std::string command = "DISPLAY=" + display_.name() + " LIBGL_ALWAYS_SOFTWARE=1 " +
-                              ROADSIDE_EXE + " play --data-dir '" + (dir_ / "data").string() +
-                              "' --script '" + (dir_ / "script.play").string() + "' " + options +
-                              " >'" + (dir_ / "out").string() + "' 2>'" + (dir_ / "err").string() +
-                              "'";
+        std::string command = display_.environment() + " " + ROADSIDE_EXE + " play --data-dir '" +
+                              (dir_ / "data").string() + "' --script '" +
+                              (dir_ / "script.play").string() + "' " + options + " >'" +
+                              (dir_ / "out").string() + "' 2>'" + (dir_ / "err").string() + "'";
         int status = std::system(command.c_str());
         exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         std::ifstream out(dir_ / "out"), err(dir_ / "err");
@@ -183,9 +182,9 @@ TEST_F(WindowPlayTest, ARunRecordedInTheWindowReplaysHeadlessAndInTheWindow) {
 
     for (const char* where : {"", " --window"}) {
         SCOPED_TRACE(where);
-        std::string command = "DISPLAY=" + display_.name() + " LIBGL_ALWAYS_SOFTWARE=1 " +
-                              ROADSIDE_EXE + " replay '" + file.string() + "'" + where + " >'" +
-                              (dir_ / "replay").string() + "' 2>&1";
+        std::string command = display_.environment() + " " + ROADSIDE_EXE + " replay '" +
+                              file.string() + "'" + where + " >'" + (dir_ / "replay").string() +
+                              "' 2>&1";
         int status = std::system(command.c_str());
         std::ifstream in(dir_ / "replay");
         std::stringstream said;

@@ -12,6 +12,8 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/LeakCheck.h"
+
 namespace rs::test {
 
 class VirtualDisplay {
@@ -61,6 +63,23 @@ public:
 
     // ":N", for DISPLAY.
     const std::string& name() const { return name_; }
+
+    // What a program that draws on this display needs in its environment: the display, Mesa's
+    // software renderer (the same pictures on every machine), and under the sanitizers no leak
+    // check at exit (see LeakCheck.h).
+    std::string environment() const {
+        std::string env = "DISPLAY=" + name_ + " LIBGL_ALWAYS_SOFTWARE=1";
+        if (const char* asan = std::getenv("ASAN_OPTIONS")) {
+            env += " ASAN_OPTIONS='" + std::string(asan) + ":detect_leaks=0'";
+        }
+        return env;
+    }
+    // The same for this program, which is about to open a window on the display.
+    void use() const {
+        setenv("DISPLAY", name_.c_str(), 1);
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+        skipLeakCheckAtExit();
+    }
 
 private:
     static std::string findOnPath(const std::string& program) {

@@ -26,8 +26,7 @@ private:
         if (!display_.start(why_)) {
             return;
         }
-        setenv("DISPLAY", display_.name().c_str(), 1);
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+        display_.use();
         WindowOptions options;
         options.width = 64;
         options.height = 64;
