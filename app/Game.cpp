@@ -62,7 +62,7 @@ bool Game::start(std::string& error) {
         }
         return false;
     }
-    return runtime().checkScene(drivingScene, error) && runtime().loadScene(garageScene, error);
+    return runtime().loadSceneChecking(garageScene, drivingScene, error);
 }
 
 bool Game::reportStop(std::ostream& err) {

@@ -2,13 +2,16 @@
 #include "platform/content/AssetLibrary.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <istream>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
+#include <span>
 
 #include "platform/content/BindingLoader.h"
 
@@ -69,7 +72,7 @@ public:
     }
 
     std::string choice(const char* key, std::string fallback,
-                       std::initializer_list<std::string_view> options) {
+                       std::span<const std::string_view> options) {
         const json* value = field(key);
         if (value == nullptr) {
             return fallback;
@@ -206,17 +209,41 @@ Color fromHsv(float hue, float saturation, float value) {
 }
 
 // The colour of one pixel; u and v run 0..1 across and up the texture.
-Color pixelOf(const std::string& pattern, int x, int y, int w, int h, float u, float v,
+// The generated textures' patterns, in the order of their names. Solid, bands and dashes are
+// the first colour all over.
+enum class Pattern {
+    Solid,
+    Stripes,
+    Bands,
+    Checker,
+    Gradient,
+    Diagonal,
+    Dots,
+    Zigzag,
+    Flames,
+    Camouflage,
+    Hsv,
+    Rings,
+    Bars,
+    Sun,
+    Dashes,
+    Windows
+};
+constexpr std::array<std::string_view, 16> patternNames = {
+    "solid",  "stripes",    "bands", "checker", "gradient", "diagonal", "dots",   "zigzag",
+    "flames", "camouflage", "hsv",   "rings",   "bars",     "sun",      "dashes", "windows"};
+
+Color pixelOf(Pattern pattern, int x, int y, int w, int h, float u, float v,
               const std::vector<Color>& colors, int cells) {
     constexpr float pi = 3.14159265358979f;
     const Color a = colors.empty() ? Color{} : colors[0];
     const Color b = colors.size() > 1 ? colors[1] : a;
     const Color c = colors.size() > 2 ? colors[2] : b;
     const float n = static_cast<float>(cells);
-    if (pattern == "stripes") {
+    if (pattern == Pattern::Stripes) {
         return ((x * cells / w) % 2 == 0) ? a : b;
     }
-    if (pattern == "windows") {
+    if (pattern == Pattern::Windows) {
         // One window of a façade: the wall, a sill under the window and its frame, then the
         // glass, darker towards its top where it reflects less sky.
         const bool glass = u > 0.2f && u < 0.8f && v > 0.34f && v < 0.84f;
@@ -227,25 +254,25 @@ Color pixelOf(const std::string& pattern, int x, int y, int w, int h, float u, f
         }
         return frame || sill ? c : a;
     }
-    if (pattern == "checker") {
+    if (pattern == Pattern::Checker) {
         return (((x * cells / w) + (y * cells / h)) % 2 == 0) ? a : b;
     }
-    if (pattern == "gradient") {
+    if (pattern == Pattern::Gradient) {
         return mix(a, b, h > 1 ? static_cast<float>(y) / static_cast<float>(h - 1) : 0);
     }
-    if (pattern == "diagonal") {
+    if (pattern == Pattern::Diagonal) {
         return static_cast<int>((u + v) * n) % 2 == 0 ? a : b;
     }
-    if (pattern == "dots") {
+    if (pattern == Pattern::Dots) {
         const float du = u * n - std::floor(u * n) - 0.5f;
         const float dv = v * n - std::floor(v * n) - 0.5f;
         return du * du + dv * dv < 0.09f ? b : a;
     }
-    if (pattern == "zigzag") {
+    if (pattern == Pattern::Zigzag) {
         const float tooth = std::abs(u * n - std::floor(u * n) - 0.5f);
         return (static_cast<int>(std::floor((v + tooth * 2 / n) * n)) % 2 == 0) ? a : b;
     }
-    if (pattern == "flames") {
+    if (pattern == Pattern::Flames) {
         // Tongues rising from the bottom edge: the outer flame, then its hotter core.
         const float edge = 0.38f + 0.26f * std::abs(std::sin(u * n * pi)) +
                            0.08f * std::sin(u * n * 3.3f * pi + 1.0f);
@@ -254,7 +281,7 @@ Color pixelOf(const std::string& pattern, int x, int y, int w, int h, float u, f
         }
         return v < edge ? b : a;
     }
-    if (pattern == "camouflage") {
+    if (pattern == Pattern::Camouflage) {
         // Overlapping waves cut into bands: blotches of every colour given, without a seed.
         const float k = n * pi;
         const float wave = std::sin(u * k * 2.1f + 0.7f) + std::sin(v * k * 1.7f + 2.1f) +
@@ -265,19 +292,19 @@ Color pixelOf(const std::string& pattern, int x, int y, int w, int h, float u, f
         return colors.empty() ? Color{}
                               : colors[static_cast<size_t>(t * static_cast<float>(bands))];
     }
-    if (pattern == "hsv") {
+    if (pattern == Pattern::Hsv) {
         // Hue across; up the field from black through the full colour to white.
         return v < 0.5f ? fromHsv(u, 1, v * 2) : fromHsv(u, 2 - v * 2, 1);
     }
-    if (pattern == "rings") {
+    if (pattern == Pattern::Rings) {
         const float r = std::hypot(u - 0.5f, v - 0.5f) * 2;
         return r > 0.95f ? a : (static_cast<int>(r * n) % 2 == 0 ? b : c);
     }
-    if (pattern == "bars") {
+    if (pattern == Pattern::Bars) {
         const bool inside = std::abs(u - 0.5f) < 0.42f;
         return inside && static_cast<int>(v * n) % 2 == 1 ? b : a;
     }
-    if (pattern == "sun") {
+    if (pattern == Pattern::Sun) {
         const float r = std::hypot(u - 0.5f, v - 0.5f);
         const float ray = std::cos(std::atan2(v - 0.5f, u - 0.5f) * n);
         return r < 0.22f || (r < 0.45f && ray > 0.6f) ? b : a;
@@ -285,8 +312,13 @@ Color pixelOf(const std::string& pattern, int x, int y, int w, int h, float u, f
     return a;
 }
 
-std::vector<Color> paint(const std::string& pattern, int w, int h, const std::vector<Color>& colors,
-                         int cells) {
+std::vector<Color> paint(const std::string& patternName, int w, int h,
+                         const std::vector<Color>& colors, int cells) {
+    // The name is looked up once: a texture of the city has hundreds of thousands of pixels.
+    const auto named = std::find(patternNames.begin(), patternNames.end(), patternName);
+    const Pattern pattern = named == patternNames.end()
+                                ? Pattern::Solid
+                                : static_cast<Pattern>(named - patternNames.begin());
     std::vector<Color> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
@@ -454,10 +486,7 @@ bool AssetLibrary::load(std::istream& in, const std::string& file,
                     }
                 }
             }
-            plan.pattern = t.choice(
-                "pattern", "solid",
-                {"solid", "stripes", "bands", "checker", "gradient", "diagonal", "dots", "zigzag",
-                 "flames", "camouflage", "hsv", "rings", "bars", "sun", "dashes", "windows"});
+            plan.pattern = t.choice("pattern", "solid", patternNames);
             long long cells = plan.cells;
             if (const json* value = t.field("cells");
                 value != nullptr && t.whole(*value, "cells", 1, kMaxTextureSide, cells)) {
@@ -485,8 +514,10 @@ bool AssetLibrary::load(std::istream& in, const std::string& file,
         } else {
             for (const TexturePlan& plan : plans) {
                 auto texture = std::make_unique<Texture>(
-                    plan.name, plan.width, plan.height,
-                    paint(plan.pattern, plan.width, plan.height, plan.colors, plan.cells));
+                    plan.name, plan.width, plan.height, std::function<std::vector<Color>()>([plan] {
+                        return paint(plan.pattern, plan.width, plan.height, plan.colors,
+                                     plan.cells);
+                    }));
                 texture->tileWidth = plan.tileWidth;
                 texture->tileHeight = plan.tileHeight;
                 add(std::move(texture));
@@ -533,7 +564,9 @@ bool AssetLibrary::load(std::istream& in, const std::string& file,
             ClipPlan& plan = clipPlans.emplace_back();
             plan.name = c.name();
             ToneShape& shape = plan.shape;
-            shape.wave = c.choice("wave", "sine", {"sine", "square", "triangle", "noise"});
+            constexpr std::array<std::string_view, 4> waves = {"sine", "square", "triangle",
+                                                               "noise"};
+            shape.wave = c.choice("wave", "sine", waves);
             shape.notes = {static_cast<float>(c.number("tone", 440, 0, kMaxTone))};
             if (const json* notes = c.field("notes")) {
                 if (!notes->is_array() || notes->empty() || notes->size() > kMaxClipNotes) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <thread>
 
 #include "platform/log/Log.h"
 #include "platform/store/PrefStore.h"
@@ -35,22 +36,12 @@ void Runtime::addScene(int buildIndex, std::string name, std::unique_ptr<SceneSo
 }
 
 bool Runtime::loadScene(int buildIndex, std::string& error) {
-    // Inside a frame the running scene is the caller's own: replacing it would pull the scene out
-    // from under the hook that asked.
-    if (inFrame_) {
-        error = "scene " + std::to_string(buildIndex) +
-                " cannot be started inside a frame; a running game changes scene with "
-                "loadSceneAsync";
+    if (refusedInFrame(buildIndex, error)) {
         return false;
     }
-    auto it = scenes_.find(buildIndex);
-    if (it == scenes_.end()) {
-        error = "no scene has build index " + std::to_string(buildIndex);
-        return false;
-    }
-    auto scene = std::make_unique<Scene>(*this, buildIndex, it->second.name);
     SceneLoad load(buildIndex);
-    if (!it->second.source->build(*scene, load, error)) {
+    std::unique_ptr<Scene> scene = buildScene(buildIndex, load, error);
+    if (scene == nullptr) {
         return false;
     }
     activate(std::move(scene), &load);
@@ -58,14 +49,53 @@ bool Runtime::loadScene(int buildIndex, std::string& error) {
 }
 
 bool Runtime::checkScene(int buildIndex, std::string& error) {
+    SceneLoad load(buildIndex);
+    return buildScene(buildIndex, load, error) != nullptr;
+}
+
+bool Runtime::loadSceneChecking(int buildIndex, int checked, std::string& error) {
+    if (refusedInFrame(buildIndex, error)) {
+        return false;
+    }
+    std::string checkError;
+    bool checkedOk = false;
+    std::thread checker([&] { checkedOk = checkScene(checked, checkError); });
+    SceneLoad load(buildIndex);
+    std::unique_ptr<Scene> scene = buildScene(buildIndex, load, error);
+    checker.join();
+    if (!checkedOk) {
+        error = checkError;
+        return false;
+    }
+    if (scene == nullptr) {
+        return false;
+    }
+    activate(std::move(scene), &load);
+    return true;
+}
+
+// Inside a frame the running scene is the caller's own: replacing it would pull the scene out
+// from under the hook that asked.
+bool Runtime::refusedInFrame(int buildIndex, std::string& error) const {
+    if (inFrame_) {
+        error = "scene " + std::to_string(buildIndex) +
+                " cannot be started inside a frame; a running game changes scene with "
+                "loadSceneAsync";
+    }
+    return inFrame_;
+}
+
+std::unique_ptr<Scene> Runtime::buildScene(int buildIndex, SceneLoad& load, std::string& error) {
     auto it = scenes_.find(buildIndex);
     if (it == scenes_.end()) {
         error = "no scene has build index " + std::to_string(buildIndex);
-        return false;
+        return nullptr;
     }
-    Scene scratch(*this, buildIndex, it->second.name);
-    SceneLoad load(buildIndex);
-    return it->second.source->build(scratch, load, error);
+    auto scene = std::make_unique<Scene>(*this, buildIndex, it->second.name);
+    if (!it->second.source->build(*scene, load, error)) {
+        return nullptr;
+    }
+    return scene;
 }
 
 std::shared_ptr<SceneLoad> Runtime::loadSceneAsync(int buildIndex) {

@@ -132,6 +132,10 @@ public:
     // Builds a scene and drops it unstarted: a scene file that cannot be built is known when the
     // game starts, not when the player first asks for it. False with the reason.
     bool checkScene(int buildIndex, std::string& error);
+    // loadScene of `buildIndex` while `checked` is checked on a thread of its own, so the start
+    // waits only for the longer of the two builds; the scene starts only if both build (the
+    // checked scene's fault is the one reported when both fail).
+    bool loadSceneChecking(int buildIndex, int checked, std::string& error);
     // Builds a scene on the loader thread while the current one runs on, and activates it at
     // the start of the first frame after it is built, which ends the current scene.
     std::shared_ptr<SceneLoad> loadSceneAsync(int buildIndex);
@@ -213,6 +217,9 @@ private:
     void runOwnSystems(FrameStage stage, Scene& scene);
     void runHeldFrame();
     void activateBuiltScenes();
+    bool refusedInFrame(int buildIndex, std::string& error) const;
+    // Builds a scene unstarted (on any thread: every scene is built apart from the others).
+    std::unique_ptr<Scene> buildScene(int buildIndex, SceneLoad& load, std::string& error);
     void activate(std::unique_ptr<Scene> scene, SceneLoad* load);
 
     Services services_;

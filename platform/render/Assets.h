@@ -1,6 +1,8 @@
 // Shared render assets: textures, sprites and materials, which outlive every scene.
 #pragma once
 
+#include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,9 @@ namespace rs {
 class Texture {
 public:
     Texture(std::string name, int width, int height, std::vector<Color> pixels);
+    // Pixels painted when first read: a headless run reads few of the city's textures, and a
+    // window only those it draws.
+    Texture(std::string name, int width, int height, std::function<std::vector<Color>()> paint);
 
     const std::string& name() const { return name_; }
     int width() const { return width_; }
@@ -25,10 +30,14 @@ public:
     float tileHeight = 0;
 
 private:
+    const std::vector<Color>& pixels() const;
+
     std::string name_;
     int width_;
     int height_;
-    std::vector<Color> pixels_;
+    mutable std::function<std::vector<Color>()> paint_;
+    mutable std::once_flag painted_;
+    mutable std::vector<Color> pixels_;
 };
 
 struct Sprite {

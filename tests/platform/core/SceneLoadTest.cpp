@@ -174,6 +174,30 @@ TEST_F(SceneLoadTest, ImmediateLoadIsRefusedInsideAFrame) {
     EXPECT_EQ(h.scene().buildIndex(), 0);
 }
 
+// The game's start: the garage is built while the city is checked. The garage's build waits
+// until the city's has begun (it would wait for ever were the two one after the other); the
+// garage starts only when the city builds too.
+TEST_F(SceneLoadTest, TheFirstSceneBuildsWhileTheCheckedOneIsBuiltBesideIt) {
+    for (bool cityFails : {false, true}) {
+        SCOPED_TRACE(cityFails ? "the city cannot be built" : "both build");
+        CoreHarness run;
+        Gate cityGate;
+        run.runtime().addScene(1, "road",
+                               std::make_unique<GatedScene>(cityGate, run.journal, cityFails));
+        run.runtime().addScene(0, "garage", std::make_unique<test::CodeScene>([&](Scene& s) {
+                                   cityGate.waitUntilEntered();
+                                   cityGate.open();
+                                   s.addObject("Garage").addComponent<Probe>(run.journal, "garage");
+                               }));
+        std::string error;
+        EXPECT_EQ(run.runtime().loadSceneChecking(0, 1, error), !cityFails);
+        EXPECT_EQ(error, cityFails ? "the road is washed out" : "");
+        EXPECT_EQ(run.journal.take({"awake", "start"}),
+                  cityFails ? Entries{} : Entries{"garage.awake"});
+        EXPECT_EQ(run.runtime().activeScene() != nullptr, !cityFails);
+    }
+}
+
 TEST_F(SceneLoadTest, FailedBuildStopsTheRunWithTheReasonAndKeepsTheOldScene) {
     startGarage(true);
     std::shared_ptr<SceneLoad> load = h.runtime().loadSceneAsync(1);
