@@ -46,9 +46,11 @@ usage:
   roadside autoplay [--missions N]
                                            a bot plays N whole missions (1 if not given) from
                                            where the save stands, through the controls: the
-                                           highest open mission, then on in the same scene; one
-                                           line per event and per mission, a summary, exit 1
-                                           when it makes no progress for 5 minutes of game time;
+                                           highest open mission, then on in the same scene,
+                                           the bonus advert every second mission and the refill
+                                           advert on an empty tank; one line per event and per
+                                           mission, a summary, exit 1 when it makes no progress
+                                           for 5 minutes of game time;
                                            --missions 25 plays the whole game: the 25, the
                                            follow-up, the garage's shopping and one more, the
                                            money checked against the store (exit 1 if not)
