@@ -291,31 +291,31 @@ struct BareCity {
         chassisShape.addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 0.3f, 0)),
                                    &chassisBox);
         btVector3 inertia(0, 0, 0);
-        chassisShape.calculateLocalInertia(spec.mass, inertia);
-        chassis = std::make_unique<btRigidBody>(info(spec.mass, nullptr, &chassisShape, inertia));
+        chassisShape.calculateLocalInertia(car.mass, inertia);
+        chassis = std::make_unique<btRigidBody>(info(car.mass, nullptr, &chassisShape, inertia));
         chassis->setFriction(0.8f);
         chassis->setActivationState(DISABLE_DEACTIVATION);
         world.addRigidBody(chassis.get(), dynamicGroup, allGroups);
         start();
 
         btRaycastVehicle::btVehicleTuning tuning;
-        float critical = std::sqrt(spec.suspensionStiffness);
-        tuning.m_suspensionStiffness = spec.suspensionStiffness;
-        tuning.m_suspensionDamping = spec.suspensionDamping * critical;
-        tuning.m_suspensionCompression = 0.7f * spec.suspensionDamping * critical;
+        float critical = std::sqrt(car.suspensionStiffness);
+        tuning.m_suspensionStiffness = car.suspensionStiffness;
+        tuning.m_suspensionDamping = car.suspensionDamping * critical;
+        tuning.m_suspensionCompression = 0.7f * car.suspensionDamping * critical;
         tuning.m_maxSuspensionTravelCm = 25;
-        tuning.m_frictionSlip = spec.grip;
-        tuning.m_maxSuspensionForce = spec.mass * 9.81f * 1.5f;
+        tuning.m_frictionSlip = car.grip;
+        tuning.m_maxSuspensionForce = car.mass * 9.81f * 1.5f;
         vehicle = std::make_unique<btRaycastVehicle>(tuning, chassis.get(), &raycaster);
         vehicle->setCoordinateSystem(0, 1, 2);
         for (int w = 0; w < 4; ++w) {
             bool front = w < 2;
-            float x = (w % 2 == 0 ? -0.5f : 0.5f) * spec.track;
-            float z = (front ? 0.5f : -0.5f) * spec.wheelbase;
+            float x = (w % 2 == 0 ? -0.5f : 0.5f) * car.track;
+            float z = (front ? 0.5f : -0.5f) * car.wheelbase;
             btWheelInfo& wheel = vehicle->addWheel(
-                btVector3(x, spec.axleHeight, z), btVector3(0, -1, 0), btVector3(-1, 0, 0),
-                spec.suspensionDistance, spec.wheelRadius, tuning, front);
-            wheel.m_rollInfluence = spec.rollInfluence;
+                btVector3(x, car.axleHeight, z), btVector3(0, -1, 0), btVector3(-1, 0, 0),
+                car.suspensionDistance, car.wheelRadius, tuning, front);
+            wheel.m_rollInfluence = car.rollInfluence;
         }
         world.addAction(vehicle.get());
     }
@@ -365,7 +365,7 @@ struct BareCity {
         btRigidBody body;
     };
 
-    VehicleSpec spec;
+    VehicleSpec car;
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;
