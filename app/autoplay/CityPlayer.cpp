@@ -47,10 +47,10 @@ constexpr float pastTheEye = 0.3f;
 // this far on past the pump's middle and this far nearer the street (m).
 constexpr float stationEntry = 13;
 constexpr float pumpOn = 1, pumpNearer = 0.5f;
-// Seconds the finish panel is given to show the bonus paid before the advert is asked for again,
-// and the asks after which the bot goes on without it (the network may fail every request).
-constexpr double bonusRetrySeconds = 1;
-constexpr int bonusAsksAtMost = 5;
+// Seconds an advert (the bonus, the refill) is given to pay before it is asked for again, and
+// the asks after which the bot gives it up (the network may fail every request).
+constexpr double advertRetrySeconds = 1;
+constexpr int advertAsksAtMost = 5;
 
 bool shown(const SceneObject* object) {
     return object != nullptr && object->activeInHierarchy();
@@ -431,7 +431,7 @@ void CityPlayer::takeBonus() {
     if (now < askAgainAt_) {
         return;
     }
-    if (bonusAsks_ == bonusAsksAtMost) {
+    if (bonusAsks_ == advertAsksAtMost) {
         wantsBonus_ = false;
         say("no advert came after " + std::to_string(bonusAsks_) +
             " asks; goes on without the bonus");
@@ -440,9 +440,9 @@ void CityPlayer::takeBonus() {
     std::string advert = findControl(*manager_->FinishPanel, game_.runtime().registry(),
                                      "reklamkontrol.ShowRewardedAd");
     if (!advert.empty() && game_.controls().click(advert).answered()) {
-        say(askAgainAt_ == 0 ? "watches the advert for the bonus"
-                             : "no advert came; asks for the bonus again");
-        askAgainAt_ = now + bonusRetrySeconds;
+        say(bonusAsks_ == 0 ? "watches the advert for the bonus"
+                            : "no advert came; asks for the bonus again");
+        askAgainAt_ = now + advertRetrySeconds;
         ++bonusAsks_;
     }
 }
@@ -464,7 +464,7 @@ void CityPlayer::refillTheTank() {
         return;
     }
     double now = game_.runtime().unscaledTime();
-    if (refillAsks_ == bonusAsksAtMost || (refillAsks_ > 0 && now < askAgainAt_)) {
+    if (refillAsks_ == advertAsksAtMost || (refillAsks_ > 0 && now < askAgainAt_)) {
         return;
     }
     std::string refill =
@@ -472,8 +472,10 @@ void CityPlayer::refillTheTank() {
     if (!refill.empty() && game_.controls().click(refill).answered()) {
         say(refillAsks_ == 0 ? "out of fuel: watches the advert for a refill"
                              : "out of fuel: no advert came; asks for the refill again");
-        dryGauge_ = refillAsks_ == 0 ? gauge : dryGauge_;
-        askAgainAt_ = now + bonusRetrySeconds;
+        if (refillAsks_ == 0) {
+            dryGauge_ = gauge;
+        }
+        askAgainAt_ = now + advertRetrySeconds;
         ++refillAsks_;
     }
 }

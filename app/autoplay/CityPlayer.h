@@ -130,7 +130,7 @@ private:
     bool finishSeen_ = false;
     // The bonus was asked for and has not been paid yet.
     bool wantsBonus_ = false;
-    // When the bonus advert may be asked for again; 0 before the first time.
+    // When the advert (the bonus, or the refill) may be asked for again.
     double askAgainAt_ = 0;
     int bonusAsks_ = 0;
     // The out-of-fuel panel's advert: asks so far, and the gauge when it ran dry.

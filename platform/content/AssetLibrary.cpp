@@ -312,13 +312,16 @@ Color pixelOf(Pattern pattern, int x, int y, int w, int h, float u, float v,
     return a;
 }
 
-std::vector<Color> paint(const std::string& patternName, int w, int h,
-                         const std::vector<Color>& colors, int cells) {
-    // The name is looked up once: a texture of the city has hundreds of thousands of pixels.
-    const auto named = std::find(patternNames.begin(), patternNames.end(), patternName);
-    const Pattern pattern = named == patternNames.end()
-                                ? Pattern::Solid
-                                : static_cast<Pattern>(named - patternNames.begin());
+// The pattern is named once a texture, not once a pixel: a texture of the city has hundreds of
+// thousands of them.
+Pattern patternNamed(std::string_view name) {
+    const auto named = std::find(patternNames.begin(), patternNames.end(), name);
+    return named == patternNames.end() ? Pattern::Solid
+                                       : static_cast<Pattern>(named - patternNames.begin());
+}
+
+std::vector<Color> paint(Pattern pattern, int w, int h, const std::vector<Color>& colors,
+                         int cells) {
     std::vector<Color> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
@@ -336,7 +339,7 @@ struct TexturePlan {
     std::string name;
     int width = 16;
     int height = 16;
-    std::string pattern;
+    Pattern pattern = Pattern::Solid;
     std::vector<Color> colors;
     int cells = 4;
     float tileWidth = 0;
@@ -486,7 +489,7 @@ bool AssetLibrary::load(std::istream& in, const std::string& file,
                     }
                 }
             }
-            plan.pattern = t.choice("pattern", "solid", patternNames);
+            plan.pattern = patternNamed(t.choice("pattern", "solid", patternNames));
             long long cells = plan.cells;
             if (const json* value = t.field("cells");
                 value != nullptr && t.whole(*value, "cells", 1, kMaxTextureSide, cells)) {
