@@ -369,8 +369,11 @@ TEST_F(CommandLineTest, AnotherUsersSaveInASharedDirectoryIsLeftAsItIsAndNamesIt
     fs::permissions(save, fs::perms(0600));
     fs::permissions(data_, fs::perms(0777));
     const std::string saved = slurp(save);
-    // nobody, with no groups of root's.
+    // nobody, with no groups of root's, on a copy of the content that anyone may read (the
+    // build's own folder may be root's alone, as a fresh clone in a private folder is).
     const std::string asNobody = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+    const fs::path content = contentCopy();
+    const std::string readable = " --content-dir '" + content.string() + "'";
 
     Outcome get = roadside("prefs get Para", {}, asNobody);
     EXPECT_EQ(get.exitCode, 3);
@@ -382,7 +385,7 @@ TEST_F(CommandLineTest, AnotherUsersSaveInASharedDirectoryIsLeftAsItIsAndNamesIt
     EXPECT_EQ(set.exitCode, 3);
     EXPECT_NE(set.err.find("user 'root'"), std::string::npos) << set.err;
     // The game plays from the first-launch values in memory, and says why it saves nothing.
-    Outcome play = roadside("play --headless --script -",
+    Outcome play = roadside("play --headless --script -" + readable,
                             "frames 2\nprint Canvas/Header/ParaText\n", asNobody);
     EXPECT_EQ(play.exitCode, 0) << play.err;
     EXPECT_EQ(play.out, "Canvas/Header/ParaText: 5,000\n");
