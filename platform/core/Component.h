@@ -12,6 +12,8 @@
 
 namespace rs {
 
+struct Rect;
+
 class SceneObject;
 class Scene;
 class Runtime;
@@ -82,6 +84,15 @@ public:
     // The type overrides a pointer hook (read like the frame hooks): the controls layer sends
     // pointer events only to objects with such a component, and refuses the others.
     bool handlesPointer() const { return handlesPointer_; }
+
+    // How the component stands in the pointer's way on the canvas: a rectangle that takes the
+    // presses on it, or the whole screen. The hit test asks every component of every shown
+    // object, the city's too, so it is one virtual call rather than a search of types.
+    struct PointerCover {
+        const Rect* rect = nullptr;
+        bool wholeScreen = false;
+    };
+    virtual PointerCover pointerCover() const { return {}; }
 
 protected:
     // Lifecycle hooks, in the order the frame loop calls them.

@@ -7,7 +7,6 @@
 #include "platform/core/Scene.h"
 #include "platform/input/ControlCheck.h"
 #include "platform/ui/Anchor.h"
-#include "platform/ui/Backdrop.h"
 #include "platform/ui/Widgets.h"
 
 namespace rs {
@@ -33,31 +32,25 @@ SceneObject* search(const std::vector<std::unique_ptr<SceneObject>>& objects,
 
 // The last shown object in drawing order (parents before children, earlier siblings first) with
 // an enabled control, an image that blocks the pointer or a backdrop under the point: the one on
-// top.
+// top. Most of a scene is scenery with no widget at all, so an object's anchor is looked up only
+// when it has a rectangle to place.
 void topmostAt(SceneObject& object, float x, float y, const CanvasLayout& layout,
-               AnchorPoint inherited, SceneObject*& top) {
+               SceneObject*& top) {
     if (!object.activeSelf()) {
         return;
     }
-    const AnchorPoint anchor = Anchor::own(object, inherited);
     for (const auto& c : object.components()) {
         if (!c->enabled()) {
             continue;
         }
-        const Rect* rect = nullptr;
-        if (const auto* control = dynamic_cast<const Selectable*>(c.get())) {
-            rect = &control->rect;
-        } else if (const auto* image = dynamic_cast<const Image*>(c.get())) {
-            rect = image->blocksPointer ? &image->rect : nullptr;
-        } else if (dynamic_cast<const Backdrop*>(c.get()) != nullptr) {
-            top = &object;
-        }
-        if (rect != nullptr && inside(layout.place(*rect, anchor), x, y)) {
+        const Component::PointerCover cover = c->pointerCover();
+        if (cover.wholeScreen || (cover.rect != nullptr &&
+                                  inside(layout.place(*cover.rect, Anchor::of(object)), x, y))) {
             top = &object;
         }
     }
     for (const auto& child : object.children()) {
-        topmostAt(*child, x, y, layout, anchor, top);
+        topmostAt(*child, x, y, layout, top);
     }
 }
 
@@ -158,7 +151,7 @@ std::optional<Rect> PointerRouter::placedRectOf(const SceneObject& object) const
 SceneObject* PointerRouter::targetAt(const Scene& scene, float x, float y) const {
     SceneObject* top = nullptr;
     for (const auto& root : scene.roots()) {
-        topmostAt(*root, x, y, layout_, AnchorPoint::TopLeft, top);
+        topmostAt(*root, x, y, layout_, top);
     }
     for (SceneObject* o = top; o != nullptr; o = o->parent()) {
         if (takesPointer(*o)) {

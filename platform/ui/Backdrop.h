@@ -15,6 +15,8 @@ class Backdrop : public Component {
 public:
     static void describe(Describe<Backdrop>& d);
 
+    PointerCover pointerCover() const override { return {nullptr, true}; }
+
     Color color{0, 0, 0, 0.55f};
 };
 

@@ -46,6 +46,8 @@ public:
     // Centres the rectangle on a screen point.
     void moveTo(const Vec3& screen);
 
+    PointerCover pointerCover() const override { return {blocksPointer ? &rect : nullptr, false}; }
+
     float fillAmount() const { return fillAmount_; }
     // Fill amounts saturate at 0 and 1.
     void setFillAmount(float fill);
@@ -68,6 +70,8 @@ class Selectable : public Component {
 public:
     // Shown, enabled and interactable: only then does a player's input reach it.
     bool acceptsInput() const { return interactable && isActiveAndEnabled(); }
+
+    PointerCover pointerCover() const override { return {&rect, false}; }
 
     bool interactable = true;
     Rect rect;
