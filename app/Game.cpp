@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/CityCheckMark.h"
 #include "app/GameTypes.h"
 #include "platform/content/SceneFile.h"
 
@@ -21,6 +22,7 @@ std::string defaultContentDir() {
 Game::Game(const GameOptions& options, Log& log, std::unique_ptr<PrefBackend> saves,
            std::unique_ptr<AudioDevice> output)
     : contentDir_(options.contentDir.empty() ? defaultContentDir() : options.contentDir),
+      dataDir_(options.dataDir),
       engine_(log, std::move(saves),
               options.culture.empty() ? NumberFormat::cultureFromEnvironment() : options.culture,
               output ? std::move(output) : std::make_unique<NullAudioDevice>()) {
@@ -62,7 +64,15 @@ bool Game::start(std::string& error) {
         }
         return false;
     }
-    return runtime().loadSceneChecking(garageScene, drivingScene, error);
+    const CityCheckMark mark(contentDir_, dataDir_);
+    if (mark.stands()) {
+        return runtime().loadScene(garageScene, error);
+    }
+    if (!runtime().loadSceneChecking(garageScene, drivingScene, error)) {
+        return false;
+    }
+    mark.leave();
+    return true;
 }
 
 bool Game::reportStop(std::ostream& err) {

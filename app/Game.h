@@ -39,8 +39,9 @@ public:
     Game(const GameOptions& options, Log& log, std::unique_ptr<PrefBackend> saves,
          std::unique_ptr<AudioDevice> output = nullptr);
 
-    // Loads the shared assets and the vehicles' tunings, checks that the city can be built and
-    // starts the garage; false with the reasons in `error`.
+    // Loads the shared assets and the vehicles' tunings, checks that the city can be built (unless
+    // this content passed with this program before: CityCheckMark) and starts the garage; false
+    // with the reasons in `error`.
     bool start(std::string& error);
 
     // When the run was ended by a scene it could not start, writes "roadside: " and the reason's
@@ -58,6 +59,7 @@ private:
     void startAdNetwork(const GameOptions& options, Log& log);
 
     std::string contentDir_;
+    std::string dataDir_;
     AdUnits adUnits_;
     // Before the engine, which it outlives: it joins the runtime's input stage, and the scenes'
     // controllers still reach it as the last scene goes.

@@ -254,8 +254,9 @@ struct BareCity {
     static constexpr int allGroups = btBroadphaseProxy::AllFilter;
 
     BareCity()
-        : dispatcher(&configuration),
-          world(&dispatcher, &broadphase, &solver, &configuration),
+        : configuration(PhysicsWorld::makeCollisionConfiguration()),
+          dispatcher(configuration.get()),
+          world(&dispatcher, &broadphase, &solver, configuration.get()),
           ground(btVector3(0, 1, 0), 0),
           groundBody(info(0, nullptr, &ground)) {
         world.setGravity(btVector3(0, -9.81f, 0));
@@ -366,7 +367,7 @@ struct BareCity {
     };
 
     VehicleSpec car;
-    btDefaultCollisionConfiguration configuration;
+    std::unique_ptr<btDefaultCollisionConfiguration> configuration;
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

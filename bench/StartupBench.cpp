@@ -1,8 +1,9 @@
 // Start-up: process start to the garage's first frame (`roadside play --headless --frames 1`,
 // which quits after it) beside a program that does nothing but is linked to the same libraries,
-// run in turns so both meet the same load on a shared machine.
+// run in turns so all meet the same load on a shared machine; a start that checks the city
+// takes its turn too.
 //
-// Reports the median of each and their ratio (goal: at most 1.5), on stderr and as counters.
+// Reports the median of each and their ratios (goal: at most 1.5), on stderr and as counters.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -59,21 +60,27 @@ void BM_StartupToTheGaragesFirstFrame(benchmark::State& state) {
                                            "--frames",    "1",         "--data-dir",
                                            data.string(), "--culture", "en-US"};
     const std::vector<std::string> floor = {ROADSIDE_FLOOR_EXE};
-    // The first run makes the save; every measured one opens it, as a player's start does.
+    // The first run makes the save and leaves the mark of a checked city; every measured one
+    // opens that save, as a player's start does. A start of new content or a new build checks
+    // the city again: those are timed in the same turns, the mark taken away before each.
     if (timedRun(game) < 0) {
         state.SkipWithError("the game did not start");
         return;
     }
-    std::vector<double> games, floors;
+    std::vector<double> games, checking, floors;
     for (auto _ : state) {
         floors.push_back(timedRun(floor));
         games.push_back(timedRun(game));
+        std::filesystem::remove(data / "city-checked");
+        checking.push_back(timedRun(game));
     }
     std::filesystem::remove_all(data);
     const double gameSeconds = median(games), floorSeconds = median(floors);
     state.counters["game_ms"] = gameSeconds * 1e3;
+    state.counters["checking_ms"] = median(checking) * 1e3;
     state.counters["floor_ms"] = floorSeconds * 1e3;
     state.counters["ratio"] = floorSeconds > 0 ? gameSeconds / floorSeconds : 0;
+    state.counters["checking_ratio"] = floorSeconds > 0 ? median(checking) / floorSeconds : 0;
     state.counters["runs"] = static_cast<double>(games.size());
 }
 BENCHMARK(BM_StartupToTheGaragesFirstFrame)->Iterations(41)->Unit(benchmark::kMillisecond);
@@ -81,13 +88,15 @@ BENCHMARK(BM_StartupToTheGaragesFirstFrame)->Iterations(41)->Unit(benchmark::kMi
 void judge(const rs::bench::Verdicts& runs, std::FILE* out) {
     const char* name = "BM_StartupToTheGaragesFirstFrame";
     if (auto ratio = runs.median(name, "ratio")) {
-        std::fprintf(out,
-                     "start-up to the garage's first frame: %.1f ms, the same libraries doing "
-                     "nothing %.1f ms: %.2fx (goal at most 1.5x), medians of %.0f runs each in "
-                     "turns\n",
-                     runs.median(name, "game_ms").value_or(0),
-                     runs.median(name, "floor_ms").value_or(0), *ratio,
-                     runs.median(name, "runs").value_or(0));
+        std::fprintf(
+            out,
+            "start-up to the garage's first frame: %.1f ms, the same libraries doing "
+            "nothing %.1f ms: %.2fx (goal at most 1.5x); a start that checks the city "
+            "(new content or a new build) %.1f ms, %.2fx; medians of %.0f runs each in "
+            "turns\n",
+            runs.median(name, "game_ms").value_or(0), runs.median(name, "floor_ms").value_or(0),
+            *ratio, runs.median(name, "checking_ms").value_or(0),
+            runs.median(name, "checking_ratio").value_or(0), runs.median(name, "runs").value_or(0));
     }
 }
 

@@ -1092,22 +1092,23 @@ void includeTemplates(const json& doc, const std::string& scenePath, json& templ
             ctx.fail("the included file '" + file + "' nests deeper than " +
                      std::to_string(maxDepth) + " levels at '" + deepest + "'");
         } else {
-            for (const auto& [key, value] : included.items()) {
+            for (auto& [key, value] : included.items()) {
                 if (key != "templates" || !value.is_object()) {
                     ctx.fail("the included file '" + file +
                              "' holds only \"templates\", an object of named templates; not '" +
                              key + "'");
                     continue;
                 }
-                for (const auto& [name, body] : value.items()) {
+                for (auto body = value.begin(); body != value.end(); ++body) {
+                    const std::string& name = body.key();
                     if (templates.contains(name)) {
                         auto earlier = files.find(name);
                         ctx.fail("template '" + name + "' of '" + file + "' is also in '" +
                                  (earlier == files.end() ? scenePath : earlier->second) + "'");
                         continue;
                     }
-                    templates[name] = body;
                     files[name] = file;
+                    templates[name] = std::move(*body);
                 }
             }
         }
@@ -1145,7 +1146,9 @@ bool JsonSceneSource::build(Scene& scene, SceneLoad& load, std::string& error) {
         // Every value is checked before it is read; should one slip through, a file that holds
         // the wrong kind of value is still a fault of the file, never the end of the game.
         try {
-            json templates = doc.contains("templates") ? doc["templates"] : json::object();
+            // Nothing reads the scene's templates from the document again: they move out whole.
+            auto own = doc.find("templates");
+            json templates = own != doc.end() ? std::move(*own) : json::object();
             TemplateFiles files;
             if (templates.is_object()) {
                 includeTemplates(doc, path_, templates, files, ctx);

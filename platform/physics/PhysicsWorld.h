@@ -49,6 +49,11 @@ public:
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
+    // Bullet's collision set-up with its pools sized for the handful of touching pairs a scene
+    // here has: the default pools hold thousands, and laying them out costs every start a few
+    // milliseconds of fresh pages. Past a pool's size Bullet takes the heap, as it always can.
+    static std::unique_ptr<btDefaultCollisionConfiguration> makeCollisionConfiguration();
+
     // One fixed step of `dt` seconds, in this order:
     // 1. kinematic bodies and trigger volumes with an owner take their owner's pose;
     // 2. Bullet steps once (vehicles and joints act inside the step);

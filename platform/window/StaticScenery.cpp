@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/window/Digest.h"
+#include "platform/core/Digest.h"
 
 namespace rs {
 

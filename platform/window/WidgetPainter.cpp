@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "platform/core/Digest.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Controls.h"
 #include "platform/text/Utf8.h"
@@ -17,7 +18,6 @@
 #include "platform/ui/Backdrop.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Widgets.h"
-#include "platform/window/Digest.h"
 #include "platform/window/TextEditing.h"
 
 namespace rs {

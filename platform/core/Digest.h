@@ -1,4 +1,4 @@
-// FNV-1a over raw bytes: a digest that tells one frame's drawing from another's.
+// FNV-1a over raw bytes: tells one frame's drawing, or one content folder, from another.
 #pragma once
 
 #include <cstddef>

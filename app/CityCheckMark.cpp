@@ -1,0 +1,124 @@
+// City check mark: the content folder and the program digested; the mark read and written
+// without following links.
+#include "app/CityCheckMark.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "app/Recording.h"
+#include "platform/core/Digest.h"
+
+namespace rs {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::uint64_t digestText(std::uint64_t digest, const std::string& text) {
+    // The length first, so "ab" + "c" and "a" + "bc" differ.
+    const std::uint64_t size = text.size();
+    digest = digestOf(digest, &size, sizeof size);
+    return digestOf(digest, text.data(), text.size());
+}
+
+// Every regular file under the folder in name order, with its bytes; empty when one of them, or
+// the folder, cannot be read.
+std::string contentDigest(const std::string& contentDir) {
+    std::error_code failed;
+    std::vector<fs::path> files;
+    for (fs::recursive_directory_iterator it(contentDir, failed), end; !failed && it != end;
+         it.increment(failed)) {
+        if (it->is_regular_file(failed)) {
+            files.push_back(it->path());
+        }
+    }
+    if (failed || files.empty()) {
+        return {};
+    }
+    std::sort(files.begin(), files.end());
+    std::uint64_t digest = digestSeed;
+    std::string bytes;
+    for (const fs::path& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        bytes.resize(fs::file_size(file, failed));
+        if (failed || !in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())) ||
+            in.peek() != std::ifstream::traits_type::eof()) {
+            return {};
+        }
+        digest = digestText(digest, fs::relative(file, contentDir, failed).generic_string());
+        // The bytes eight at a time through the library's string hash; byte by byte would cost
+        // the start as much as the check it spares.
+        const std::uint64_t hash = std::hash<std::string_view>{}(bytes);
+        digest = digestOf(digest, &hash, sizeof hash);
+    }
+    // A build that checks differently may still carry an old build identity (a tree without
+    // git), so the program's own size and time count too.
+    digest = digestText(digest, buildIdentity());
+    const fs::path program = fs::read_symlink("/proc/self/exe", failed);
+    if (!failed) {
+        const auto size = fs::file_size(program, failed);
+        const auto time = fs::last_write_time(program, failed).time_since_epoch().count();
+        digest = digestOf(digest, &size, sizeof size);
+        digest = digestOf(digest, &time, sizeof time);
+    }
+    constexpr char hex[] = "0123456789abcdef";
+    std::string text(16, '0');
+    for (int i = 15; i >= 0; --i, digest >>= 4) {
+        text[static_cast<size_t>(i)] = hex[digest & 0xf];
+    }
+    return text;
+}
+
+}  // namespace
+
+CityCheckMark::CityCheckMark(const std::string& contentDir, const std::string& dataDir)
+    : path_(dataDir.empty() ? std::string() : dataDir + "/city-checked"),
+      dataDir_(dataDir),
+      digest_(dataDir.empty() ? std::string() : contentDigest(contentDir)) {}
+
+bool CityCheckMark::stands() const {
+    if (digest_.empty()) {
+        return false;
+    }
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat info;
+    std::string line(digest_.size() + 1, '\0');
+    const bool read = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+                      ::read(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+    ::close(fd);
+    return read && line == digest_ + "\n";
+}
+
+void CityCheckMark::leave() const {
+    struct stat folder;
+    if (digest_.empty() || ::stat(dataDir_.c_str(), &folder) != 0 || folder.st_uid != ::geteuid()) {
+        return;
+    }
+    const std::string line = digest_ + "\n";
+    const std::string fresh = path_ + ".new";
+    ::unlink(fresh.c_str());
+    const int fd =
+        ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return;
+    }
+    const bool written = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+    if (::close(fd) != 0 || !written || ::rename(fresh.c_str(), path_.c_str()) != 0) {
+        ::unlink(fresh.c_str());
+    }
+}
+
+}  // namespace rs
