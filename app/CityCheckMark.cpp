@@ -6,14 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <functional>
-#include <string_view>
 #include <system_error>
-#include <vector>
 
 #include "app/Recording.h"
 #include "platform/core/Digest.h"
@@ -31,39 +27,13 @@ std::uint64_t digestText(std::uint64_t digest, const std::string& text) {
     return digestOf(digest, text.data(), text.size());
 }
 
-// Every regular file under the folder in name order, with its bytes; empty when one of them, or
-// the folder, cannot be read.
-std::string contentDigest(const std::string& contentDir) {
-    std::error_code failed;
-    std::vector<fs::path> files;
-    for (fs::recursive_directory_iterator it(contentDir, failed), end; !failed && it != end;
-         it.increment(failed)) {
-        if (it->is_regular_file(failed)) {
-            files.push_back(it->path());
-        }
-    }
-    if (failed || files.empty()) {
-        return {};
-    }
-    std::sort(files.begin(), files.end());
-    std::uint64_t digest = digestSeed;
-    std::string bytes;
-    for (const fs::path& file : files) {
-        std::ifstream in(file, std::ios::binary);
-        bytes.resize(fs::file_size(file, failed));
-        if (failed || !in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())) ||
-            in.peek() != std::ifstream::traits_type::eof()) {
-            return {};
-        }
-        digest = digestText(digest, fs::relative(file, contentDir, failed).generic_string());
-        // The bytes eight at a time through the library's string hash; byte by byte would cost
-        // the start as much as the check it spares.
-        const std::uint64_t hash = std::hash<std::string_view>{}(bytes);
-        digest = digestOf(digest, &hash, sizeof hash);
-    }
+// The content folder's fingerprint (as recordings carry it) and the program's identity.
+std::string contentAndProgramDigest(const std::string& contentDir) {
+    std::uint64_t digest = digestText(digestSeed, contentFingerprint(contentDir));
     // A build that checks differently may still carry an old build identity (a tree without
     // git), so the program's own size and time count too.
     digest = digestText(digest, buildIdentity());
+    std::error_code failed;
     const fs::path program = fs::read_symlink("/proc/self/exe", failed);
     if (!failed) {
         const auto size = fs::file_size(program, failed);
@@ -71,11 +41,8 @@ std::string contentDigest(const std::string& contentDir) {
         digest = digestOf(digest, &size, sizeof size);
         digest = digestOf(digest, &time, sizeof time);
     }
-    constexpr char hex[] = "0123456789abcdef";
-    std::string text(16, '0');
-    for (int i = 15; i >= 0; --i, digest >>= 4) {
-        text[static_cast<size_t>(i)] = hex[digest & 0xf];
-    }
+    char text[20];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(digest));
     return text;
 }
 
@@ -84,7 +51,7 @@ std::string contentDigest(const std::string& contentDir) {
 CityCheckMark::CityCheckMark(const std::string& contentDir, const std::string& dataDir)
     : path_(dataDir.empty() ? std::string() : dataDir + "/city-checked"),
       dataDir_(dataDir),
-      digest_(dataDir.empty() ? std::string() : contentDigest(contentDir)) {}
+      digest_(dataDir.empty() ? std::string() : contentAndProgramDigest(contentDir)) {}
 
 bool CityCheckMark::stands() const {
     if (digest_.empty()) {

@@ -6,11 +6,11 @@
 
 namespace rs {
 
-// A one-line file beside the save, "city-checked", holding a digest of every file of the content
-// folder (its name, size and bytes) and of the program (its build identity, size and time). A
-// start whose digest matches the mark skips the check, which is most of a start's time; an edit
-// of any content file or a new build checks the city again. The mark only saves time: the city is
-// still refused when it loads, whatever the mark says.
+// A one-line file beside the save, "city-checked", holding a digest of the content folder (the
+// fingerprint a recording carries: every file's name and bytes) and of the program (its build
+// identity, size and time). A start whose digest matches the mark skips the check, which is most
+// of a start's time; an edit of any content file or a new build checks the city again. The mark
+// only saves time: the city is still refused when it loads, whatever the mark says.
 class CityCheckMark {
 public:
     // `dataDir` empty: no mark is read or left (a game a test starts over a save in memory).
@@ -25,7 +25,7 @@ public:
 private:
     std::string path_;
     std::string dataDir_;
-    // Empty when a content file could not be read: no mark stands for it.
+    // Empty without a data folder.
     std::string digest_;
 };
 
