@@ -49,15 +49,14 @@ std::string contentAndProgramDigest(const std::string& contentDir) {
 }  // namespace
 
 CityCheckMark::CityCheckMark(const std::string& contentDir, const std::string& dataDir)
-    : path_(dataDir.empty() ? std::string() : dataDir + "/city-checked"),
-      dataDir_(dataDir),
+    : dataDir_(dataDir),
       digest_(dataDir.empty() ? std::string() : contentAndProgramDigest(contentDir)) {}
 
 bool CityCheckMark::stands() const {
     if (digest_.empty()) {
         return false;
     }
-    const int fd = ::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         return false;
     }
@@ -75,7 +74,8 @@ void CityCheckMark::leave() const {
         return;
     }
     const std::string line = digest_ + "\n";
-    const std::string fresh = path_ + ".new";
+    const std::string mark = path();
+    const std::string fresh = mark + ".new";
     ::unlink(fresh.c_str());
     const int fd =
         ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -83,7 +83,7 @@ void CityCheckMark::leave() const {
         return;
     }
     const bool written = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
-    if (::close(fd) != 0 || !written || ::rename(fresh.c_str(), path_.c_str()) != 0) {
+    if (::close(fd) != 0 || !written || ::rename(fresh.c_str(), mark.c_str()) != 0) {
         ::unlink(fresh.c_str());
     }
 }

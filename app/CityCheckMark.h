@@ -23,7 +23,8 @@ public:
     void leave() const;
 
 private:
-    std::string path_;
+    std::string path() const { return dataDir_ + "/city-checked"; }
+
     std::string dataDir_;
     // Empty without a data folder.
     std::string digest_;

@@ -17,6 +17,7 @@
 #include "app/Game.h"
 #include "app/NumberText.h"
 #include "app/PrefText.h"
+#include "platform/core/Digest.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/store/MemoryPrefBackend.h"
 
@@ -200,20 +201,17 @@ std::string contentFingerprint(const std::string& contentDir) {
         }
     }
     std::sort(files.begin(), files.end());
-    // FNV-1a over each file's name and bytes: a change of either shows.
-    std::uint64_t hash = 14695981039346656037ULL;
-    auto mix = [&hash](std::string_view bytes) {
-        for (unsigned char c : bytes) {
-            hash = (hash ^ c) * 1099511628211ULL;
-        }
-    };
+    // Each file's name and bytes: a change of either shows.
+    std::uint64_t hash = digestSeed;
     for (const fs::path& file : files) {
         std::ifstream in(fs::path(contentDir) / file, std::ios::binary);
         std::stringstream bytes;
         bytes << in.rdbuf();
-        mix(file.generic_string());
-        mix(std::string_view("\0", 1));
-        mix(bytes.str());
+        const std::string name = file.generic_string();
+        const std::string body = bytes.str();
+        hash = digestOf(hash, name.data(), name.size());
+        hash = digestOf(hash, "", 1);
+        hash = digestOf(hash, body.data(), body.size());
     }
     char text[20];
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
