@@ -5,13 +5,13 @@
 #include <iosfwd>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
 
 #include "platform/audio/Audio.h"
+#include "platform/content/ContentJson.h"
 #include "platform/core/Describe.h"
 #include "platform/render/Assets.h"
 
@@ -22,9 +22,9 @@ namespace rs {
 struct NamedRecords {
     // The word the entries go by in messages: "tuning".
     std::string kind;
-    std::map<std::string, nlohmann::json, std::less<>> entries;
+    std::map<std::string, json, std::less<>> entries;
 
-    const nlohmann::json* find(std::string_view name) const {
+    const json* find(std::string_view name) const {
         auto it = entries.find(name);
         return it == entries.end() ? nullptr : &it->second;
     }

@@ -3,12 +3,12 @@
 
 #include <cmath>
 #include <limits>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/content/ContentJson.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Describe.h"
 #include "platform/core/SceneObject.h"
@@ -18,8 +18,6 @@ namespace rs {
 
 class Scene;
 class AssetLibrary;
-
-using json = nlohmann::json;
 
 // Where the loader stands, so every error names the file, the object and the field.
 class LoadContext {

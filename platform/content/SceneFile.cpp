@@ -264,13 +264,20 @@ public:
     }
 
     void bindings() {
+        // Each binding's value in the entry, found in the one walk over its fields.
+        std::vector<const json*> given;
         for (const PendingComponent& p : pending_) {
             ctx_.objectPath = *p.objectPath;
             ctx_.owner = &p.component->object();
             ctx_.instanceRoot = p.instanceRoot;
             ctx_.component = p.type->name;
             const size_t errorsAtStart = ctx_.errors().size();
+            given.assign(p.type->bindings.size(), nullptr);
             for (const auto& [key, value] : p.entry->items()) {
+                const BindingInfo* b = p.type->binding(key);
+                if (b != nullptr) {
+                    given[static_cast<size_t>(b - p.type->bindings.data())] = &value;
+                }
                 if (key == "enabled") {
                     ctx_.field = key;
                     if (value.is_boolean()) {
@@ -278,21 +285,22 @@ public:
                     } else {
                         ctx_.fail("expected true or false");
                     }
-                } else if (key != "type" && p.type->binding(key) == nullptr) {
+                } else if (key != "type" && b == nullptr) {
                     ctx_.field = key;
                     ctx_.fail("unknown field");
                 }
             }
-            for (const BindingInfo& b : p.type->bindings) {
+            for (size_t i = 0; i < p.type->bindings.size(); ++i) {
+                const BindingInfo& b = p.type->bindings[i];
                 ctx_.field = b.name;
-                if (!p.entry->contains(b.name)) {
+                if (given[i] == nullptr) {
                     if (!b.optional) {
                         ctx_.fail("missing; the scene must set it");
                     }
                     continue;
                 }
                 size_t errorsBefore = ctx_.errors().size();
-                loadBinding(b, *p.component, (*p.entry)[b.name], ctx_);
+                loadBinding(b, *p.component, *given[i], ctx_);
                 if (ctx_.errors().size() == errorsBefore && b.size(p.component) < b.minSize) {
                     ctx_.fail("needs at least " + std::to_string(b.minSize) + " entries, has " +
                               std::to_string(b.size(p.component)));
@@ -1119,6 +1127,7 @@ void includeTemplates(const json& doc, const std::string& scenePath, json& templ
 }  // namespace
 
 bool JsonSceneSource::build(Scene& scene, SceneLoad& load, std::string& error) {
+    const ContentArena::Scope documents;
     std::ifstream in(path_);
     if (!in) {
         error = path_ + ": cannot be read";
