@@ -23,7 +23,7 @@ class Image;
 class Slider;
 class Camera;
 class AudioSource;
-struct AudioClip;
+class AudioClip;
 class VehicleController;
 class RouteGuide;
 class Adverts;
