@@ -4,6 +4,7 @@
 #include <sanitizer/asan_interface.h>
 
 #include <atomic>
+#include <utility>
 
 namespace rs {
 
@@ -66,7 +67,7 @@ void* ContentArena::take(std::size_t bytes) {
     const std::size_t needed = sizeof(Header) + roundedUp(bytes);
     if (current_ == nullptr || current_->used + needed > blockBytes) {
         if (current_ != nullptr) {
-            release(current_);
+            release(std::exchange(current_, nullptr));
         }
         current_ = ::new (::operator new(blockBytes)) Block();
         // Under AddressSanitizer the space not handed out, and every allocation once freed, stays
