@@ -1,5 +1,5 @@
-// The JSON every content file is read into: nlohmann's, its nodes in the content arena while a
-// scene builds.
+// The JSON the scene and asset files are read into: nlohmann's, its nodes in the content arena
+// while a scene builds.
 #pragma once
 
 #include <cstdint>
